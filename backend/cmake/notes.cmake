@@ -1,0 +1,25 @@
+# Private case notes: the SQLite store, its commands' bodies, the CSV export,
+# the application data folder, and the Qt save dialog kept in a library of its own.
+find_package(SQLite3 REQUIRED)
+
+add_library(vantrel_notes STATIC
+    ${VANTREL_SRC}/notes.cpp
+    ${VANTREL_SRC}/notes_text.cpp
+    ${VANTREL_SRC}/notes_csv.cpp
+    ${VANTREL_SRC}/platform/data_dirs.cpp)
+target_link_libraries(vantrel_notes PUBLIC vantrel_core PRIVATE SQLite::SQLite3)
+
+find_package(Qt6 COMPONENTS Widgets)
+if(Qt6_FOUND)
+    add_library(vantrel_platform_qt_dialogs STATIC ${VANTREL_SRC}/platform/save_dialog.cpp)
+    target_link_libraries(vantrel_platform_qt_dialogs PUBLIC vantrel_core PRIVATE Qt6::Widgets)
+endif()
+
+vantrel_add_test(vantrel_notes_tests
+    SOURCES
+        ${VANTREL_TESTS}/notes/notes_text_test.cpp
+        ${VANTREL_TESTS}/notes/note_store_test.cpp
+        ${VANTREL_TESTS}/notes/note_store_locking_test.cpp
+        ${VANTREL_TESTS}/notes/notes_csv_test.cpp
+        ${VANTREL_TESTS}/notes/data_dirs_test.cpp
+    LIBS vantrel_notes SQLite::SQLite3)

@@ -1,0 +1,80 @@
+# The application: command bodies, set-up, the Qt desktop shell and the
+# embedded front end.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets WebEngineCore WebEngineWidgets WebChannel)
+pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
+
+set(VANTREL_RENDERER_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../renderer)
+set(VANTREL_DIST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../dist/renderer)
+
+# Deployment settings reach the configuration as compile definitions.
+add_library(vantrel_app_config STATIC ${VANTREL_SRC}/app_config.cpp)
+target_link_libraries(vantrel_app_config PUBLIC vantrel_core)
+target_compile_definitions(vantrel_app_config PRIVATE
+    VANTREL_IDENTIFIER="${VANTREL_IDENTIFIER}"
+    VANTREL_UPDATE_HOST="${VANTREL_UPDATE_HOST}"
+    VANTREL_UPDATER_PUBKEY="${VANTREL_UPDATER_PUBKEY}"
+    VANTREL_VENDOR_ORIGIN="${VANTREL_VENDOR_ORIGIN}"
+    VANTREL_DEFAULT_SQL_HOST="${VANTREL_DEFAULT_SQL_HOST}")
+
+add_library(vantrel_brotli STATIC ${VANTREL_SRC}/platform/brotli.cpp)
+target_link_libraries(vantrel_brotli PUBLIC vantrel_core PkgConfig::BROTLI)
+
+# The router with every command body, Qt-free, for the application and tests.
+add_library(vantrel_commands STATIC ${VANTREL_SRC}/lib.cpp ${VANTREL_SRC}/commands.cpp)
+target_link_libraries(vantrel_commands PUBLIC
+    vantrel_runtime vantrel_sql_cases vantrel_notes vantrel_url vantrel_updates vantrel_app_config)
+
+# Front end: npm build into dist/renderer, then the compressed asset table.
+file(GLOB_RECURSE VANTREL_RENDERER_SOURCES CONFIGURE_DEPENDS
+    ${VANTREL_RENDERER_DIR}/src/*
+    ${VANTREL_RENDERER_DIR}/index.html
+    ${VANTREL_RENDERER_DIR}/package.json
+    ${VANTREL_RENDERER_DIR}/vite.config.*)
+add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/renderer.stamp
+    COMMAND npm run build --silent
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_CURRENT_BINARY_DIR}/renderer.stamp
+    WORKING_DIRECTORY ${VANTREL_RENDERER_DIR}
+    DEPENDS ${VANTREL_RENDERER_SOURCES}
+    COMMENT "Building the renderer into dist/renderer"
+    VERBATIM)
+
+add_executable(embed_assets ${CMAKE_CURRENT_SOURCE_DIR}/tools/embed_assets.cpp)
+target_link_libraries(embed_assets PRIVATE PkgConfig::BROTLI)
+target_compile_features(embed_assets PRIVATE cxx_std_20)
+
+add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/embedded_assets.cpp
+    COMMAND embed_assets ${VANTREL_DIST_DIR} ${CMAKE_CURRENT_BINARY_DIR}/embedded_assets.cpp
+    DEPENDS embed_assets ${CMAKE_CURRENT_BINARY_DIR}/renderer.stamp
+    COMMENT "Compressing the front end into the asset table"
+    VERBATIM)
+add_library(vantrel_assets STATIC ${CMAKE_CURRENT_BINARY_DIR}/embedded_assets.cpp)
+target_link_libraries(vantrel_assets PUBLIC vantrel_core)
+
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+add_library(vantrel_shell STATIC
+    ${VANTREL_SRC}/platform/shell/shell.cpp
+    ${VANTREL_SRC}/platform/shell/shell_app.cpp
+    ${VANTREL_SRC}/platform/shell/bridge.hpp
+    ${VANTREL_SRC}/platform/shell/bridge.cpp
+    ${VANTREL_SRC}/platform/shell/asset_scheme.hpp
+    ${VANTREL_SRC}/platform/shell/asset_scheme.cpp
+    ${VANTREL_SRC}/platform/shell/resources.qrc)
+target_link_libraries(vantrel_shell PUBLIC
+    vantrel_commands vantrel_brotli vantrel_platform_qt_dialogs
+    Qt6::Widgets Qt6::WebEngineWidgets Qt6::WebChannel)
+
+add_executable(quillmere ${VANTREL_SRC}/main.cpp ${VANTREL_SRC}/app_start.cpp)
+target_link_libraries(quillmere PRIVATE vantrel_shell vantrel_assets)
+set(CMAKE_AUTOMOC OFF)
+set(CMAKE_AUTORCC OFF)
+
+vantrel_add_test(router_test
+    SOURCES ${VANTREL_TESTS}/router/router_test.cpp
+    LIBS vantrel_commands)
+vantrel_add_test(asset_table_test
+    SOURCES ${VANTREL_TESTS}/shell/asset_table_test.cpp
+    LIBS vantrel_assets vantrel_brotli)
+target_compile_definitions(asset_table_test PRIVATE VANTREL_DIST_DIR="${VANTREL_DIST_DIR}")

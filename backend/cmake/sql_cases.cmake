@@ -1,0 +1,50 @@
+# Case source: settings, the case load, milestones, case rows and grouping.
+find_package(fmt REQUIRED)
+set(VANTREL_SQL_CASES_SRC ${VANTREL_SRC}/sql_cases)
+set(VANTREL_SQL_CASES_TESTS ${VANTREL_TESTS}/sql_cases)
+
+# The fold and its helpers: plain C++, no SQL Server client.
+add_library(vantrel_sql_cases_fold STATIC
+    ${VANTREL_SQL_CASES_SRC}/trim.cpp
+    ${VANTREL_SQL_CASES_SRC}/case_row.cpp
+    ${VANTREL_SQL_CASES_SRC}/case_summary.cpp
+    ${VANTREL_SQL_CASES_SRC}/grouping.cpp
+    ${VANTREL_SQL_CASES_SRC}/milestones.cpp
+    ${VANTREL_SQL_CASES_SRC}/duration.cpp
+    ${VANTREL_SQL_CASES_SRC}/diagnostics.cpp
+    ${VANTREL_SQL_CASES_SRC}/env.cpp
+    ${VANTREL_SQL_CASES_SRC}/dotenv.cpp)
+target_link_libraries(vantrel_sql_cases_fold PUBLIC vantrel_core fmt::fmt)
+
+vantrel_add_test(sql_cases_fold_test
+    SOURCES
+        ${VANTREL_SQL_CASES_TESTS}/trim_test.cpp
+        ${VANTREL_SQL_CASES_TESTS}/case_row_test.cpp
+        ${VANTREL_SQL_CASES_TESTS}/grouping_test.cpp
+        ${VANTREL_SQL_CASES_TESTS}/milestones_test.cpp
+        ${VANTREL_SQL_CASES_TESTS}/duration_test.cpp
+        ${VANTREL_SQL_CASES_TESTS}/dotenv_test.cpp
+    LIBS vantrel_sql_cases_fold)
+
+if(TARGET vantrel_tds)
+    add_library(vantrel_sql_cases STATIC
+        ${VANTREL_SQL_CASES_SRC}/settings.cpp
+        ${VANTREL_SQL_CASES_SRC}/sql_row_reader.cpp
+        ${VANTREL_SQL_CASES_SRC}/milestones_load.cpp
+        ${VANTREL_SQL_CASES_SRC}/load.cpp)
+    target_link_libraries(vantrel_sql_cases PUBLIC vantrel_sql_cases_fold vantrel_tds)
+    target_compile_definitions(vantrel_sql_cases PRIVATE
+        VANTREL_DEFAULT_SQL_HOST="${VANTREL_DEFAULT_SQL_HOST}")
+
+    # Each settings test changes the working directory and MAXIENT_ variables,
+    # so these run in an executable of their own.
+    vantrel_add_test(sql_cases_settings_test
+        SOURCES ${VANTREL_SQL_CASES_TESTS}/settings_test.cpp
+        LIBS vantrel_sql_cases)
+endif()
+
+if(TARGET vantrel_sql_cases AND TARGET vantrel_tds_double)
+    vantrel_add_test(sql_cases_load_test
+        SOURCES ${VANTREL_SQL_CASES_TESTS}/load_test.cpp
+        LIBS vantrel_sql_cases vantrel_tds_double)
+endif()

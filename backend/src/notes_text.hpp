@@ -1,0 +1,20 @@
+#pragma once
+// Text rules of the note store: trimming and the created_at time stamp.
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "error.hpp"
+
+namespace vantrel {
+
+// Removes leading and trailing code points with the Unicode White_Space
+// property and nothing else. Bytes that are not valid UTF-8 are kept.
+std::string_view trim_white_space(std::string_view text);
+
+// UTC in RFC 3339 form: 2024-05-01T12:30:05.250+00:00. The fraction is left
+// out at a whole second and otherwise has 3, 6 or 9 digits, the fewest that
+// hold it exactly, so text order equals time order. Fails before the epoch.
+Result<std::string> format_note_timestamp(std::chrono::system_clock::time_point when);
+
+}  // namespace vantrel

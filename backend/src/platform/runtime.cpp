@@ -1,0 +1,39 @@
+#include "platform/runtime.hpp"
+
+#include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
+#include <thread>
+
+namespace vantrel::platform {
+
+struct Runtime::Impl {
+    explicit Impl(unsigned workers) : count(workers), pool(workers) {}
+    unsigned count;
+    asio::thread_pool pool;
+    bool detached = false;
+};
+
+static unsigned default_worker_count() {
+    const unsigned logical = std::thread::hardware_concurrency();
+    return logical == 0 ? 1 : logical;
+}
+
+Runtime::Runtime(unsigned worker_count)
+    : impl_(std::make_unique<Impl>(worker_count == 0 ? default_worker_count() : worker_count)) {}
+
+Runtime::~Runtime() {
+    if (impl_ && impl_->detached) {
+        // The process is ending; joining would wait for running tasks.
+        (void)impl_.release();
+        return;
+    }
+    if (impl_) impl_->pool.join();
+}
+
+unsigned Runtime::worker_count() const { return impl_->count; }
+
+void Runtime::spawn(std::function<void()> task) { asio::post(impl_->pool, std::move(task)); }
+
+void Runtime::detach_at_exit() { impl_->detached = true; }
+
+}  // namespace vantrel::platform

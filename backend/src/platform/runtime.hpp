@@ -1,0 +1,30 @@
+#pragma once
+// The asynchronous task runtime: one pool of worker threads (as many as the
+// system has logical processors) that runs every command task.
+#include <functional>
+#include <memory>
+
+namespace vantrel::platform {
+
+class Runtime {
+public:
+    // worker_count 0: one per logical processor.
+    explicit Runtime(unsigned worker_count = 0);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    unsigned worker_count() const;
+
+    // Starts the task on a worker thread and returns at once.
+    void spawn(std::function<void()> task);
+
+    // Lets the process end without joining the workers (running tasks are abandoned).
+    void detach_at_exit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vantrel::platform

@@ -1,0 +1,67 @@
+#pragma once
+// The page's channel to the back end, published over QWebChannel as "shell".
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app_config.hpp"
+#include "json.hpp"
+#include "lib.hpp"
+
+class QWebEnginePage;
+
+namespace vantrel::platform {
+
+class ShellBridge : public QObject {
+    Q_OBJECT
+public:
+    ShellBridge(const AppContext& context, std::vector<std::string> component_prefixes, CommandEnvironment& env,
+                std::function<bool(CommandEnvironment&, Invocation)> router, QObject* parent = nullptr);
+
+    void attach_page(QWebEnginePage* page);
+
+    // A new page load drops the listeners of the old page.
+    void reset_listeners() { listeners_.clear(); }
+
+    // Thread-safe: queues delivery to every listener of the event.
+    void emit_event(const std::string& event, const Json& payload);
+
+public slots:
+    void invoke(const QString& command, const QString& kind, const QString& body, int call_id);
+
+signals:
+    void answered(int call_id, bool ok, const QString& json);
+    void emitted(int handler_id, const QString& json);
+
+private:
+    bool from_own_page() const;
+    void answer(int call_id, bool ok, const Json& value);
+    void answer_later(int call_id, bool ok, std::string json);
+    void run_shell_command(const std::string& command, const std::string& body, int call_id);
+    void deliver_event(const std::string& event, const std::string& payload_json);
+
+    const AppContext& context_;
+    std::vector<std::string> component_prefixes_;
+    std::set<std::string> granted_;
+    CommandEnvironment& env_;
+    std::function<bool(CommandEnvironment&, Invocation)> router_;
+    QWebEnginePage* page_ = nullptr;
+
+    struct Listener {
+        std::string event;
+        int handler_id;
+    };
+    std::map<int, Listener> listeners_;  // by event id
+    int next_event_id_ = 1;
+};
+
+// The origin the embedded page is served from.
+extern const char* const kAppOrigin;
+
+}  // namespace vantrel::platform

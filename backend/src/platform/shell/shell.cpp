@@ -1,0 +1,193 @@
+#include "platform/shell/shell.hpp"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "lib.hpp"
+#include "platform/runtime.hpp"
+#include "platform/shell/asset_scheme.hpp"
+#include "platform/shell/bridge.hpp"
+#include "platform/shell/shell_app.hpp"
+#include "platform/state_registry.hpp"
+
+namespace vantrel::platform {
+
+namespace {
+
+std::string read_resource(const char* path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+
+// Keeps the window on the application's own origin.
+class AppPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) override {
+        if (!is_main_frame) return true;
+        return url.scheme() == "app" && url.host() == "localhost";
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+};
+
+void add_script(QWebEnginePage* page, const QString& name, const std::string& source) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(QString::fromStdString(source));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    page->scripts().insert(script);
+}
+
+// Qt aborts deep inside the engine when its helper process is missing; find
+// out first so start-up fails with the usual message instead.
+Result<void> check_web_view_runtime() {
+    const QByteArray overridden = qgetenv("QTWEBENGINE_PROCESS_PATH");
+    const QString path = overridden.isEmpty()
+                             ? QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + "/QtWebEngineProcess"
+                             : QString::fromLocal8Bit(overridden);
+    if (!QFileInfo(path).isExecutable()) {
+        return Error("the web view runtime could not be found (" + path.toStdString() + " is missing)");
+    }
+    return success();
+}
+
+[[noreturn]] void fail_setup(const std::string& message) {
+    const std::string line = "Failed to setup app: " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    ::_exit(101);
+}
+
+}  // namespace
+
+ShellBuilder& ShellBuilder::register_component(ShellComponent component) {
+    components.push_back(std::move(component));
+    return *this;
+}
+ShellBuilder& ShellBuilder::updater_factory(UpdaterFactory factory) {
+    make_updater = std::move(factory);
+    return *this;
+}
+ShellBuilder& ShellBuilder::setup(SetupHook hook) {
+    setup_hook = std::move(hook);
+    return *this;
+}
+ShellBuilder& ShellBuilder::invoke_handler(CommandRouter handler) {
+    router = std::move(handler);
+    return *this;
+}
+
+Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> process_args) {
+    // Qt ends the process itself when it finds no display; say why instead.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((platform.isEmpty() || platform.startsWith("xcb")) && qgetenv("DISPLAY").isEmpty() &&
+        qgetenv("WAYLAND_DISPLAY").isEmpty()) {
+        return Error("no display to open the window on (DISPLAY is not set)");
+    }
+    register_asset_scheme();
+
+    // Qt sees only the program name: the arguments stay for the installer.
+    static std::string program_name = process_args.empty() ? std::string("quillmere") : process_args.front();
+    static int qt_argc = 1;
+    static char* qt_argv[] = {program_name.data(), nullptr};
+    QApplication application(qt_argc, qt_argv);
+    QApplication::setApplicationName(QString::fromStdString(context.config.product_name));
+    QApplication::setApplicationVersion(QString::fromStdString(context.config.version));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    for (const auto& component : components) {
+        if (component.initialise) component.initialise(context);
+    }
+    std::shared_ptr<self_update::Updater> updater;
+    if (make_updater) updater = make_updater(context);
+
+    Runtime runtime;
+    runtime.detach_at_exit();
+    StateRegistry registry;
+    ShellApp app(context, std::move(process_args), std::move(updater));
+    CommandEnvironment env{app, registry, runtime};
+
+    std::vector<std::string> prefixes;
+    std::string component_scripts;
+    for (const auto& component : components) {
+        prefixes.push_back(component.command_prefix);
+        component_scripts += component.page_script + "\n";
+    }
+
+    // Everything below happens on the event loop's first turn.
+    std::unique_ptr<QWebEngineView> window;
+    QWebEngineProfile* profile = nullptr;
+    QMetaObject::invokeMethod(
+        &application,
+        [&]() {
+            if (auto runtime_ok = check_web_view_runtime(); !runtime_ok) fail_setup(runtime_ok.error().outermost());
+
+            profile = new QWebEngineProfile(QString::fromStdString(context.config.package_name), &application);
+            if (auto data_dir = app.app_data_dir()) {
+                profile->setPersistentStoragePath(QString::fromStdString((data_dir.value() / "webview").string()));
+            }
+            profile->installUrlSchemeHandler("app", new AssetSchemeHandler(context.assets, profile));
+
+            const WindowConfig& cfg = context.config.main_window;
+            window = std::make_unique<QWebEngineView>();
+            auto* page = new AppPage(profile, window.get());
+            window->setPage(page);
+            window->setWindowTitle(QString::fromStdString(cfg.title));
+            window->setMinimumSize(cfg.min_width, cfg.min_height);
+            window->resize(cfg.width, cfg.height);
+
+            auto* bridge = new ShellBridge(context, prefixes, env, router, page);
+            bridge->attach_page(page);
+            app.attach_bridge(bridge);
+            auto* channel = new QWebChannel(page);
+            channel->registerObject("shell", bridge);
+            page->setWebChannel(channel);
+            add_script(page, "vantrel-shell",
+                       read_resource(":/qtwebchannel/qwebchannel.js") + "\n" + read_resource(":/vantrel/page_interface.js"));
+            add_script(page, "vantrel-components", component_scripts);
+            QObject::connect(page, &QWebEnginePage::loadStarted, bridge, [bridge]() { bridge->reset_listeners(); });
+            window->show();
+
+            // The hook runs before the page can ask for anything.
+            if (setup_hook) {
+                if (auto hooked = setup_hook(app, registry); !hooked) {
+                    fail_setup("error encountered during setup hook: " + hooked.error().outermost());
+                }
+            }
+            window->setUrl(QUrl(QString(kAppOrigin) + "/" + QString::fromStdString(cfg.start_page)));
+        },
+        Qt::QueuedConnection);
+
+    application.exec();
+    // Close the page and its profile so local storage reaches the disk, then
+    // end without waiting for running command tasks.
+    window.reset();
+    delete profile;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(0);
+}
+
+std::string dialog_component_script() { return read_resource(":/vantrel/dialog_component.js"); }
+std::string shell_link_component_script() { return read_resource(":/vantrel/shell_link_component.js"); }
+
+}  // namespace vantrel::platform

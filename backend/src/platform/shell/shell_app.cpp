@@ -1,0 +1,43 @@
+#include "platform/shell/shell_app.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/data_dirs.hpp"
+#include "platform/save_dialog.hpp"
+#include "platform/shell/bridge.hpp"
+
+namespace vantrel::platform {
+
+ShellApp::ShellApp(const AppContext& context, std::vector<std::string> process_args,
+                   std::shared_ptr<self_update::Updater> updater)
+    : context_(context), process_args_(std::move(process_args)), updater_(std::move(updater)) {}
+
+const AppConfig& ShellApp::config() const { return context_.config; }
+
+void ShellApp::emit(const std::string& event, const Json& payload) {
+    if (bridge_) bridge_->emit_event(event, payload);
+}
+
+Result<std::filesystem::path> ShellApp::app_data_dir() const {
+    return platform::app_data_dir(context_.config.identifier);
+}
+
+self_update::Updater& ShellApp::updater() { return *updater_; }
+
+const std::vector<std::string>& ShellApp::process_args() const { return process_args_; }
+
+Result<std::optional<std::filesystem::path>> ShellApp::save_file_dialog(const std::string& suggested_name,
+                                                                        const std::string& filter_name,
+                                                                        const std::string& extension) {
+    return platform::show_save_dialog(suggested_name, filter_name, extension);
+}
+
+void ShellApp::exit_process(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(code);
+}
+
+}  // namespace vantrel::platform

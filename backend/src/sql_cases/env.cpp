@@ -1,0 +1,46 @@
+#include "sql_cases/env.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "sql_cases/trim.hpp"
+
+namespace vantrel {
+namespace {
+
+// The process environment is one per process; so is its lock.
+std::mutex& environment_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> read_env_var(const std::string& name) {
+    std::string value;
+    {
+        std::lock_guard<std::mutex> held(environment_lock());
+        const char* raw = std::getenv(name.c_str());
+        if (raw == nullptr) return std::optional<std::string>{};
+        value = raw;
+    }
+    if (!is_valid_utf8(value)) return Error("not valid Unicode");
+    return std::optional<std::string>(std::move(value));
+}
+
+Result<void> set_env_var(const std::string& name, const std::string& value) {
+    std::lock_guard<std::mutex> held(environment_lock());
+    if (::setenv(name.c_str(), value.c_str(), 1) != 0) {
+        return Error(std::strerror(errno));
+    }
+    return success();
+}
+
+void unset_env_var(const std::string& name) {
+    std::lock_guard<std::mutex> held(environment_lock());
+    ::unsetenv(name.c_str());
+}
+
+}  // namespace vantrel

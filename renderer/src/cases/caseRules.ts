@@ -1,0 +1,151 @@
+// Rules worked out from one case's texts: open, age, deadline and how near it is.
+// Every `now` is the reference moment and defaults to the current one.
+import type { CaseSummary } from '../types';
+import { DAY_MS, isValidDate, localMidnight, monthsBefore, parseDateLoose, parseDateStrict, startOfDay } from './dates';
+
+export type AgeLevel = 'danger' | 'warn';
+export type DeadlineTone = 'danger' | 'warn' | 'ok' | 'muted';
+export type DeadlineChoice = 'all' | 'upcoming' | 'past-due' | 'no-deadline';
+export type CreatedAgeChoice = 'all' | 'six-months' | 'twelve-months';
+
+export interface DeadlineBadge {
+  text: string;
+  tone: DeadlineTone;
+}
+
+export const DUE_SOON_DAYS = 14;
+
+function openStatus(status: string | null | undefined): boolean {
+  return (status ?? '').trim().toLowerCase().includes('open');
+}
+
+export function isOpenCase(item: CaseSummary): boolean {
+  return openStatus(item.status);
+}
+
+export function createdAgeLevel(item: CaseSummary, now: Date = new Date()): AgeLevel | null {
+  if (!isOpenCase(item)) return null;
+  const created = parseDateStrict(item.createdDate);
+  if (!created) return null;
+  if (created.getTime() <= monthsBefore(now, 12).getTime()) return 'danger';
+  if (created.getTime() <= monthsBefore(now, 6).getTime()) return 'warn';
+  return null;
+}
+
+/** An open case created at least six calendar months ago. */
+export function isOverdueCase(item: CaseSummary, now: Date = new Date()): boolean {
+  return createdAgeLevel(item, now) !== null;
+}
+
+const YMD_ANYWHERE = /(\d{4})-(\d{2})-(\d{2})/g;
+const MDY_ANYWHERE = /(\d{1,2})[/.-](\d{1,2})[/.-](\d{2,4})/g;
+
+/** The deadline written in a milestones text: the earliest date still ahead, else the latest one. */
+export function deadlineFromMilestones(text: string | null | undefined, now: Date = new Date()): Date | null {
+  if (!text) return null;
+  const dates: Date[] = [];
+  const ymdSpans: Array<[number, number]> = [];
+  for (const match of text.matchAll(YMD_ANYWHERE)) {
+    const start = match.index;
+    ymdSpans.push([start, start + match[0].length]);
+    dates.push(localMidnight(Number(match[1]), Number(match[2]) - 1, Number(match[3])));
+  }
+  for (const match of text.matchAll(MDY_ANYWHERE)) {
+    const start = match.index;
+    const end = start + match[0].length;
+    if (ymdSpans.some(([spanStart, spanEnd]) => start < spanEnd && spanStart < end)) continue;
+    let year = Number(match[3]);
+    if (year < 100) year += 2000;
+    const date = localMidnight(year, Number(match[1]) - 1, Number(match[2]));
+    if (dates.some((known) => known.getTime() === date.getTime())) continue;
+    dates.push(date);
+  }
+  if (dates.length === 0) return null;
+  const nowMs = now.getTime();
+  let earliestAhead: Date | null = null;
+  let latest: Date | null = null;
+  for (const date of dates) {
+    if (date.getTime() >= nowMs && (!earliestAhead || date < earliestAhead)) earliestAhead = date;
+    if (!latest || date > latest) latest = date;
+  }
+  return earliestAhead ?? latest;
+}
+
+/** The case's own deadline if readable, else the one its milestones give. */
+export function effectiveDeadline(item: CaseSummary, now: Date = new Date()): Date | null {
+  return parseDateStrict(item.deadline) ?? deadlineFromMilestones(item.milestones, now);
+}
+
+let deadlineFormat: Intl.DateTimeFormat | undefined;
+
+export function formatDeadline(item: CaseSummary, now: Date = new Date()): string {
+  const deadline = effectiveDeadline(item, now);
+  if (!deadline) return '';
+  deadlineFormat ??= new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric', year: 'numeric' });
+  return deadlineFormat.format(deadline);
+}
+
+/** Whole days from today's midnight to the deadline; halves round upward. */
+export function daysUntilDeadline(item: CaseSummary, now: Date = new Date()): number | null {
+  const deadline = effectiveDeadline(item, now);
+  if (!deadline) return null;
+  return Math.round((deadline.getTime() - startOfDay(now).getTime()) / DAY_MS);
+}
+
+/** Whole days since the created day, never below 0. */
+export function daysOpen(createdDateText: string | null | undefined, now: Date = new Date()): number | null {
+  const created = parseDateLoose(createdDateText);
+  if (!isValidDate(created)) return null;
+  const days = Math.round((startOfDay(now).getTime() - startOfDay(created).getTime()) / DAY_MS);
+  return Math.max(0, days);
+}
+
+export function deadlineBadge(item: CaseSummary, now: Date = new Date()): DeadlineBadge {
+  // An empty status is treated like an open one; a status of blanks is not.
+  if (item.status !== '' && !openStatus(item.status)) return { text: '', tone: 'muted' };
+  const days = daysUntilDeadline(item, now);
+  if (days === null) return { text: '', tone: 'muted' };
+  if (days < 0) return { text: `${-days}d overdue`, tone: 'danger' };
+  if (days === 0) return { text: 'Due today', tone: 'danger' };
+  if (days <= 7) return { text: `${days}d left`, tone: 'warn' };
+  if (days <= 14) return { text: `${days}d left`, tone: 'ok' };
+  return { text: `${days}d left`, tone: 'muted' };
+}
+
+export function isPastDue(item: CaseSummary, now: Date = new Date()): boolean {
+  if (!isOpenCase(item)) return false;
+  const deadline = effectiveDeadline(item, now);
+  return deadline !== null && deadline.getTime() < startOfDay(now).getTime();
+}
+
+export function isDueSoon(item: CaseSummary, days: number = DUE_SOON_DAYS, now: Date = new Date()): boolean {
+  if (!isOpenCase(item)) return false;
+  const deadline = effectiveDeadline(item, now);
+  if (!deadline) return false;
+  const ahead = deadline.getTime() - startOfDay(now).getTime();
+  return ahead >= 0 && ahead <= days * DAY_MS;
+}
+
+export function matchesDeadlineFilter(item: CaseSummary, choice: string, now: Date = new Date()): boolean {
+  switch (choice) {
+    case 'upcoming':
+      return isDueSoon(item, DUE_SOON_DAYS, now);
+    case 'past-due':
+      return isPastDue(item, now);
+    case 'no-deadline':
+      return effectiveDeadline(item, now) === null;
+    default:
+      return true;
+  }
+}
+
+export function matchesCreatedAgeFilter(item: CaseSummary, choice: string, now: Date = new Date()): boolean {
+  switch (choice) {
+    case 'six-months':
+      return createdAgeLevel(item, now) !== null;
+    case 'twelve-months':
+      return createdAgeLevel(item, now) === 'danger';
+    default:
+      return true;
+  }
+}

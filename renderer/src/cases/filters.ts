@@ -1,0 +1,151 @@
+// The filter state and everything worked out from it over a list of cases.
+import type { CaseSummary } from '../types';
+import {
+  isOpenCase,
+  isOverdueCase,
+  matchesCreatedAgeFilter,
+  matchesDeadlineFilter,
+  type CreatedAgeChoice,
+  type DeadlineChoice,
+} from './caseRules';
+import { matchesSearch } from './search';
+import { ALL_PRESET } from './presets';
+
+export interface CaseFilterState {
+  searchQuery: string;
+  assignees: string[];
+  statuses: string[];
+  types: string[];
+  tags: string[];
+  typePreset: string;
+  deadline: DeadlineChoice;
+  createdAge: CreatedAgeChoice;
+  overdueOnly: boolean;
+}
+
+export const DEFAULT_FILTERS: Readonly<CaseFilterState> = Object.freeze({
+  searchQuery: '',
+  assignees: [],
+  statuses: [],
+  types: [],
+  tags: [],
+  typePreset: ALL_PRESET,
+  deadline: 'all',
+  createdAge: 'all',
+  overdueOnly: false,
+});
+
+export interface CaseStats {
+  open: number;
+  overdue: number;
+}
+
+/** Tags for filtering: pieces between ";" and ",", trimmed, empty ones dropped. */
+export function splitFilterTags(text: string | null | undefined): string[] {
+  return (text ?? '')
+    .split(/[;,]/)
+    .map((piece) => piece.trim())
+    .filter((piece) => piece !== '');
+}
+
+/** The cases that pass every filter, in their input order. */
+export function applyCaseFilters(
+  cases: readonly CaseSummary[],
+  filters: CaseFilterState,
+  presetTypes: readonly string[] = [],
+  now: Date = new Date(),
+): CaseSummary[] {
+  const assignees = new Set(filters.assignees);
+  const statuses = new Set(filters.statuses);
+  const types = new Set(filters.types);
+  const tags = new Set(filters.tags);
+  const preset = new Set(presetTypes);
+  return cases.filter(
+    (item) =>
+      (assignees.size === 0 || assignees.has(item.assignee)) &&
+      (statuses.size === 0 || statuses.has(item.status)) &&
+      (types.size === 0 || types.has(item.type)) &&
+      (tags.size === 0 || splitFilterTags(item.tags).some((tag) => tags.has(tag))) &&
+      (preset.size === 0 || preset.has(item.type)) &&
+      matchesDeadlineFilter(item, filters.deadline, now) &&
+      matchesCreatedAgeFilter(item, filters.createdAge, now) &&
+      (!filters.overdueOnly || (isOpenCase(item) && isOverdueCase(item, now))) &&
+      matchesSearch(item, filters.searchQuery),
+  );
+}
+
+/** The state with only search, preset and the Overdue quick filter acting (the table does the rest). */
+export function tableFilterState(filters: CaseFilterState): CaseFilterState {
+  return { ...filters, assignees: [], statuses: [], types: [], tags: [], deadline: 'all', createdAge: 'all' };
+}
+
+const collator = new Intl.Collator();
+
+function sortedDistinct(values: Iterable<string>): string[] {
+  return [...new Set(values)].sort(collator.compare);
+}
+
+export interface FilterOptions {
+  assigneeOptions: string[];
+  statusOptions: string[];
+  typeOptions: string[];
+  tagOptions: string[];
+}
+
+export function filterOptions(cases: readonly CaseSummary[]): FilterOptions {
+  return {
+    assigneeOptions: sortedDistinct(cases.map((item) => item.assignee)),
+    statusOptions: sortedDistinct(cases.map((item) => item.status)),
+    typeOptions: sortedDistinct(cases.map((item) => item.type)),
+    tagOptions: sortedDistinct(cases.flatMap((item) => splitFilterTags(item.tags))),
+  };
+}
+
+export function caseStats(cases: readonly CaseSummary[], now: Date = new Date()): CaseStats {
+  let open = 0;
+  let overdue = 0;
+  for (const item of cases) {
+    if (!isOpenCase(item)) continue;
+    open += 1;
+    if (isOverdueCase(item, now)) overdue += 1;
+  }
+  return { open, overdue };
+}
+
+export function activeFilterCount(filters: CaseFilterState): number {
+  const conditions = [
+    filters.searchQuery.trim() !== '',
+    filters.assignees.length > 0,
+    filters.statuses.length > 0,
+    filters.types.length > 0,
+    filters.tags.length > 0,
+    filters.typePreset !== ALL_PRESET,
+    filters.deadline !== 'all',
+    filters.createdAge !== 'all',
+    filters.overdueOnly,
+  ];
+  return conditions.filter(Boolean).length;
+}
+
+/**
+ * Drops chosen values that no longer occur among the cases, keeping the order of choice.
+ * Gives the same object back when nothing had to go.
+ */
+export function pruneFilters(filters: CaseFilterState, cases: readonly CaseSummary[]): CaseFilterState {
+  const present = {
+    assignees: new Set(cases.map((item) => item.assignee)),
+    statuses: new Set(cases.map((item) => item.status)),
+    types: new Set(cases.map((item) => item.type)),
+    tags: new Set(cases.flatMap((item) => splitFilterTags(item.tags))),
+  };
+  let changed = false;
+  const next = { ...filters };
+  for (const key of ['assignees', 'statuses', 'types', 'tags'] as const) {
+    const kept = filters[key].filter((value) => present[key].has(value));
+    if (kept.length !== filters[key].length) {
+      next[key] = kept;
+      changed = true;
+    }
+  }
+  return changed ? next : filters;
+}

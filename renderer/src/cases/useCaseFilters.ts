@@ -1,0 +1,81 @@
+import { useCallback, useDeferredValue, useMemo, useState } from 'react';
+import type { CaseSummary } from '../types';
+import {
+  DEFAULT_FILTERS,
+  activeFilterCount as countActiveFilters,
+  applyCaseFilters,
+  caseStats as computeCaseStats,
+  filterOptions,
+  pruneFilters,
+  tableFilterState,
+  type CaseFilterState,
+} from './filters';
+import { presetTypesFor, typeGroupTabs as computeTypeGroupTabs } from './presets';
+
+export type ListTab = 'cases' | 'notes';
+
+export interface UseCaseFiltersInput {
+  cases: CaseSummary[];
+  activeListTab: ListTab;
+  selectedCaseNumber: string | null;
+}
+
+export function useCaseFilters({ cases, activeListTab, selectedCaseNumber }: UseCaseFiltersInput) {
+  const [filters, setFilters] = useState<CaseFilterState>(DEFAULT_FILTERS);
+  const [prunedFor, setPrunedFor] = useState(cases);
+
+  // A new case list drops chosen values that no longer occur; adjusted during render.
+  let current = filters;
+  if (prunedFor !== cases) {
+    current = pruneFilters(filters, cases);
+    setPrunedFor(cases);
+    if (current !== filters) setFilters(current);
+  }
+
+  const updateFilters = useCallback((partial: Partial<CaseFilterState>) => {
+    setFilters((previous) => ({ ...previous, ...partial }));
+  }, []);
+  const resetFilters = useCallback(() => setFilters(DEFAULT_FILTERS), []);
+  const setSearchQuery = useCallback((searchQuery: string) => updateFilters({ searchQuery }), [updateFilters]);
+
+  const deferredSearch = useDeferredValue(current.searchQuery);
+  const filtering = useMemo(() => ({ ...current, searchQuery: deferredSearch }), [current, deferredSearch]);
+
+  const options = useMemo(() => filterOptions(cases), [cases]);
+  const typeGroupTabs = useMemo(() => computeTypeGroupTabs(cases), [cases]);
+  const caseStats = useMemo(() => computeCaseStats(cases), [cases]);
+  const presetTypes = useMemo(() => presetTypesFor(current.typePreset, cases), [current.typePreset, cases]);
+
+  const visibleCases = useMemo(
+    () => applyCaseFilters(cases, filtering, presetTypes),
+    [cases, filtering, presetTypes],
+  );
+  const tableCases = useMemo(
+    () => applyCaseFilters(cases, tableFilterState(filtering), presetTypes),
+    [cases, filtering, presetTypes],
+  );
+
+  const activeFilterCount = countActiveFilters(current);
+  const selectedCase = useMemo(
+    () => (selectedCaseNumber === null ? null : (cases.find((item) => item.caseNumber === selectedCaseNumber) ?? null)),
+    [cases, selectedCaseNumber],
+  );
+
+  return {
+    filters: current,
+    updateFilters,
+    resetFilters,
+    setSearchQuery,
+    ...options,
+    typeGroupTabs,
+    tableCases,
+    visibleCases,
+    caseStats,
+    hasActiveFilters: activeFilterCount > 0,
+    activeFilterCount,
+    isCaseListTab: activeListTab === 'cases',
+    selectedCase,
+  };
+}
+
+export type CaseFiltersResult = ReturnType<typeof useCaseFilters>;

@@ -1,0 +1,3 @@
+export * from './sidebarWidth';
+export * from './viewport';
+export { useSidebarResize } from './useSidebarResize';
