@@ -8,7 +8,11 @@ const DATE_ZONES = ['America/New_York', 'Australia/Sydney'];
 export default defineConfig({
   base: './',
   plugins: [react()],
+  // Development builds load the page from here instead of the embedded assets.
+  server: { host: '127.0.0.1', port: 5173, strictPort: true },
   build: {
+    // The Linux shell's web view is Chromium 102; the Windows one is newer.
+    target: ['chrome102'],
     outDir: '../dist/renderer',
     emptyOutDir: true,
     cssCodeSplit: false,
@@ -22,16 +26,31 @@ export default defineConfig({
     },
   },
   test: {
-    projects: DATE_ZONES.map((zone, index) => ({
-      extends: true,
-      test: {
-        name: zone,
-        environment: 'jsdom',
-        setupFiles: ['./test/setup.ts'],
-        env: { TZ: zone },
-        // The interface tests do not depend on the zone; run them once.
-        include: index === 0 ? ['src/**/*.test.{ts,tsx}'] : ['src/cases/**/*.test.{ts,tsx}'],
+    // One environment per worker instead of per file: the suite stays fast on small machines.
+    isolate: false,
+    projects: [
+      // The pure rules need no DOM; they run in both zones.
+      ...DATE_ZONES.map((zone) => ({
+        extends: true as const,
+        test: {
+          name: `rules ${zone}`,
+          environment: 'node',
+          env: { TZ: zone },
+          setupFiles: ['./test/setupRules.ts'],
+          include: ['src/cases/**/*.test.ts'],
+        },
+      })),
+      {
+        extends: true as const,
+        test: {
+          name: `ui ${DATE_ZONES[0]}`,
+          environment: 'jsdom',
+          env: { TZ: DATE_ZONES[0] },
+          setupFiles: ['./test/setup.ts'],
+          include: ['src/**/*.test.tsx', 'src/**/*.test.ts'],
+          exclude: ['src/cases/**/*.test.ts'],
+        },
       },
-    })),
+    ],
   },
 });

@@ -23,3 +23,10 @@ vantrel_add_test(vantrel_notes_tests
         ${VANTREL_TESTS}/notes/notes_csv_test.cpp
         ${VANTREL_TESTS}/notes/data_dirs_test.cpp
     LIBS vantrel_notes SQLite::SQLite3)
+
+if(TARGET vantrel_platform_qt_dialogs)
+    add_executable(vantrel_save_dialog_test ${VANTREL_TESTS}/notes/save_dialog_test.cpp)
+    target_link_libraries(vantrel_save_dialog_test PRIVATE vantrel_platform_qt_dialogs Qt6::Widgets)
+    add_test(NAME save_dialog_offscreen COMMAND vantrel_save_dialog_test)
+    set_tests_properties(save_dialog_offscreen PROPERTIES TIMEOUT 60)
+endif()

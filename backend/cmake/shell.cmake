@@ -65,6 +65,8 @@ add_library(vantrel_shell STATIC
 target_link_libraries(vantrel_shell PUBLIC
     vantrel_commands vantrel_brotli vantrel_platform_qt_dialogs
     Qt6::Widgets Qt6::WebEngineWidgets Qt6::WebChannel)
+# AppHandle::emit would clash with Qt's keyword macros.
+target_compile_definitions(vantrel_shell PUBLIC QT_NO_KEYWORDS)
 
 add_executable(quillmere ${VANTREL_SRC}/main.cpp ${VANTREL_SRC}/app_start.cpp)
 target_link_libraries(quillmere PRIVATE vantrel_shell vantrel_assets)

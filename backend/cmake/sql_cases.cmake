@@ -48,3 +48,13 @@ if(TARGET vantrel_sql_cases AND TARGET vantrel_tds_double)
         SOURCES ${VANTREL_SQL_CASES_TESTS}/load_test.cpp
         LIBS vantrel_sql_cases vantrel_tds_double)
 endif()
+
+# Benchmark: prints figures; CI runs it small under the "bench" label.
+if(TARGET vantrel_sql_cases AND TARGET tds_double)
+    add_executable(bench_load_cases ${VANTREL_SRC}/../bench/bench_load_cases.cpp)
+    target_link_libraries(bench_load_cases PRIVATE vantrel_sql_cases)
+    target_compile_definitions(bench_load_cases PRIVATE VANTREL_TDS_DOUBLE_PATH="$<TARGET_FILE:tds_double>")
+    add_dependencies(bench_load_cases tds_double)
+    add_test(NAME bench_load_cases COMMAND bench_load_cases --rows 2000)
+    set_tests_properties(bench_load_cases PROPERTIES LABELS bench TIMEOUT 300)
+endif()

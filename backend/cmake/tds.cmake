@@ -25,8 +25,8 @@ target_link_libraries(vantrel_tds_double PUBLIC vantrel_tds)
 add_executable(tds_double ${VANTREL_TDS_DOUBLE_DIR}/main.cpp)
 target_link_libraries(tds_double PRIVATE vantrel_tds_double)
 
-vantrel_add_test(tds_connection_string_test
-    SOURCES ${VANTREL_TESTS}/tds/connection_string_test.cpp
+vantrel_add_test(tds_unit_test
+    SOURCES ${VANTREL_TESTS}/tds/connection_string_test.cpp ${VANTREL_TESTS}/tds/type_info_test.cpp
     LIBS vantrel_tds)
 
 vantrel_add_test(tds_client_test

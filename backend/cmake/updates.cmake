@@ -30,19 +30,34 @@ if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
     add_library(vantrel_updates_test_support STATIC
         ${VANTREL_UPDATES_TESTS}/support/tls_feed_server.cpp
         ${VANTREL_UPDATES_TESTS}/support/test_fixtures.cpp
+        ${VANTREL_UPDATES_TESTS}/support/fake_app.cpp
     )
     target_include_directories(vantrel_updates_test_support PUBLIC ${VANTREL_UPDATES_TESTS})
-    target_link_libraries(vantrel_updates_test_support PUBLIC vantrel_core OpenSSL::SSL OpenSSL::Crypto
+    target_link_libraries(vantrel_updates_test_support PUBLIC vantrel_updates vantrel_core OpenSSL::SSL OpenSSL::Crypto
         PkgConfig::VANTREL_ZIP)
 
     vantrel_add_test(updates_tests
         SOURCES
             ${VANTREL_UPDATES_TESTS}/version_test.cpp
             ${VANTREL_UPDATES_TESTS}/manifest_test.cpp
+            ${VANTREL_UPDATES_TESTS}/http_test.cpp
             ${VANTREL_UPDATES_TESTS}/command_line_test.cpp
             ${VANTREL_UPDATES_TESTS}/package_test.cpp
             ${VANTREL_UPDATES_TESTS}/minisign_test.cpp
             ${VANTREL_UPDATES_TESTS}/update_state_test.cpp
             ${VANTREL_UPDATES_TESTS}/update_commands_test.cpp
         LIBS vantrel_updates vantrel_updates_test_support PkgConfig::VANTREL_CURL)
+endif()
+
+# The whole path through the real router, in a program of its own since a
+# successful install ends its process. Needs the application's command library.
+if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND "shell" IN_LIST VANTREL_AREAS)
+    add_executable(updates_whole_path_program ${VANTREL_UPDATES_TESTS}/whole_path/whole_path_program.cpp)
+    target_link_libraries(updates_whole_path_program PRIVATE vantrel_commands vantrel_updates_test_support)
+    vantrel_add_test(updates_whole_path_test
+        SOURCES ${VANTREL_UPDATES_TESTS}/whole_path/whole_path_test.cpp
+        LIBS vantrel_updates_test_support)
+    add_dependencies(updates_whole_path_test updates_whole_path_program)
+    target_compile_definitions(updates_whole_path_test PRIVATE
+        VANTREL_WHOLE_PATH_PROGRAM="$<TARGET_FILE:updates_whole_path_program>")
 endif()

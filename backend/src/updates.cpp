@@ -73,6 +73,7 @@ Result<void> quit_and_install_update(AppHandle& app, UpdateState& updates) {
     if (!installed) return installed;
     // The installer has been started; it relaunches the application with the same arguments.
     app.exit_process(0);
+    return Error("The application did not end after starting the installer");  // exit_process does not return
 }
 
 }  // namespace vantrel

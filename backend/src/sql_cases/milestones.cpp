@@ -84,7 +84,7 @@ void add_milestone_row(MilestoneMap& map, std::string file_id, std::string norma
 
 void apply_milestones(CaseRow& row, const MilestoneMap& map) {
     if (map.empty()) return;
-    const auto found = map.find(std::string(trim_view(row.file_id)));
+    const auto found = map.find(trim_view(row.file_id));
     if (found != map.end()) row.milestones = found->second;
 }
 

@@ -14,7 +14,7 @@
 namespace vantrel {
 
 // File id (trimmed, non-empty) -> normalized milestones text (non-empty).
-using MilestoneMap = std::map<std::string, std::string>;
+using MilestoneMap = std::map<std::string, std::string, std::less<>>;
 
 inline constexpr std::array<std::string_view, 3> FILE_ID_COLUMN_CANDIDATES = {
     "file_id", "FILE_ID", "File ID"};

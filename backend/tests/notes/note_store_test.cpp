@@ -79,10 +79,12 @@ TEST_F(NoteStoreTest, CreatesFolderFileAndTheExactSchema) {
     ASSERT_TRUE(store);
     EXPECT_EQ(store->db_path(), folder.path() / "data" / "com.pellom.vantrel" / "notes.sqlite3");
     ASSERT_TRUE(std::filesystem::exists(store->db_path()));
+    // SQLite keeps each statement's text, with "create ... if not exists" in its own spelling.
     const auto table_end = expected.find(");") + 1;
+    const auto table_body = expected.substr(0, table_end).substr(std::string("create table if not exists ").size());
     EXPECT_THAT(stored_schema(store->db_path()),
-                ElementsAre("create index if not exists idx_notes_case_created on notes(case_number, created_at desc)",
-                            expected.substr(0, table_end)));
+                ElementsAre("CREATE INDEX idx_notes_case_created on notes(case_number, created_at desc)",
+                            "CREATE TABLE " + table_body));
 }
 
 TEST_F(NoteStoreTest, AddAnswersWhatWasStoredAndListsFindIt) {
@@ -212,7 +214,14 @@ TEST_F(NoteStoreTest, UnopenableFileNamesThePathWithSqliteAsCause) {
     EXPECT_EQ(listed.error().chain()[1], "unable to open database file");
 }
 
-TEST_F(NoteStoreTest, FolderThatCannotBeCreatedGivesTheIoError) {
+TEST_F(NoteStoreTest, FolderUnderAFileGivesTheIoErrorWithoutContext) {
+    std::ofstream(folder.path() / "plain-file") << "x";
+    auto store = NoteStore::open_in_folder(folder.path() / "plain-file" / "com.pellom.vantrel");
+    ASSERT_FALSE(store);
+    EXPECT_EQ(store.error().chain_text(), "Not a directory");
+}
+
+TEST_F(NoteStoreTest, FolderWithoutWriteAccessGivesTheIoError) {
     if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     const auto locked = folder.path() / "locked";
     std::filesystem::create_directory(locked);

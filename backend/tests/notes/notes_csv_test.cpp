@@ -187,7 +187,8 @@ TEST_F(NotesExport, PythonsCsvReaderReadsTheNotesBackExactly) {
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     Json expected = Json::array({Json::array({"id", "case_number", "note_body", "created_at"})});
-    for (const auto& note : store->list_all().value())
+    const auto notes = store->list_all().value();
+    for (const auto& note : notes)
         expected.push_back(Json::array({std::to_string(note.id), note.case_number, note.note_body, note.created_at}));
     EXPECT_EQ(Json::parse(read_file(json_path)), expected);
 }

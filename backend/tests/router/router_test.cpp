@@ -10,6 +10,8 @@
 
 #include "fake_app.hpp"
 #include "lib.hpp"
+#include "notes.hpp"
+#include "updates.hpp"
 #include "platform/runtime.hpp"
 #include "platform/state_registry.hpp"
 

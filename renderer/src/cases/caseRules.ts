@@ -40,9 +40,12 @@ export function isOverdueCase(item: CaseSummary, now: Date = new Date()): boolea
 const YMD_ANYWHERE = /(\d{4})-(\d{2})-(\d{2})/g;
 const MDY_ANYWHERE = /(\d{1,2})[/.-](\d{1,2})[/.-](\d{2,4})/g;
 
-/** The deadline written in a milestones text: the earliest date still ahead, else the latest one. */
-export function deadlineFromMilestones(text: string | null | undefined, now: Date = new Date()): Date | null {
-  if (!text) return null;
+/**
+ * Every date written in a milestones text: year-month-day forms first (repeats kept),
+ * then month/day/year forms that neither overlap one of those nor repeat a known date.
+ */
+export function milestoneDates(text: string | null | undefined): Date[] {
+  if (!text) return [];
   const dates: Date[] = [];
   const ymdSpans: Array<[number, number]> = [];
   for (const match of text.matchAll(YMD_ANYWHERE)) {
@@ -60,11 +63,15 @@ export function deadlineFromMilestones(text: string | null | undefined, now: Dat
     if (dates.some((known) => known.getTime() === date.getTime())) continue;
     dates.push(date);
   }
-  if (dates.length === 0) return null;
+  return dates;
+}
+
+/** The deadline written in a milestones text: the earliest date still ahead, else the latest one. */
+export function deadlineFromMilestones(text: string | null | undefined, now: Date = new Date()): Date | null {
   const nowMs = now.getTime();
   let earliestAhead: Date | null = null;
   let latest: Date | null = null;
-  for (const date of dates) {
+  for (const date of milestoneDates(text)) {
     if (date.getTime() >= nowMs && (!earliestAhead || date < earliestAhead)) earliestAhead = date;
     if (!latest || date > latest) latest = date;
   }
@@ -89,7 +96,8 @@ export function formatDeadline(item: CaseSummary, now: Date = new Date()): strin
 export function daysUntilDeadline(item: CaseSummary, now: Date = new Date()): number | null {
   const deadline = effectiveDeadline(item, now);
   if (!deadline) return null;
-  return Math.round((deadline.getTime() - startOfDay(now).getTime()) / DAY_MS);
+  // + 0 turns the -0 of a rounded -0.5 into 0.
+  return Math.round((deadline.getTime() - startOfDay(now).getTime()) / DAY_MS) + 0;
 }
 
 /** Whole days since the created day, never below 0. */

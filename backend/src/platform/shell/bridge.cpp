@@ -43,7 +43,7 @@ bool ShellBridge::from_own_page() const {
 }
 
 void ShellBridge::answer(int call_id, bool ok, const Json& value) {
-    emit answered(call_id, ok, QString::fromStdString(value.dump()));
+    Q_EMIT answered(call_id, ok, QString::fromStdString(value.dump()));
 }
 
 void ShellBridge::answer_later(int call_id, bool ok, std::string json) {
@@ -52,7 +52,7 @@ void ShellBridge::answer_later(int call_id, bool ok, std::string json) {
     QMetaObject::invokeMethod(
         this,
         [self, call_id, ok, json = std::move(json)]() {
-            if (self) emit self->answered(call_id, ok, QString::fromStdString(json));
+            if (self) Q_EMIT self->answered(call_id, ok, QString::fromStdString(json));
         },
         Qt::QueuedConnection);
 }
@@ -139,7 +139,7 @@ void ShellBridge::deliver_event(const std::string& event, const std::string& pay
         if (listener.event != event) continue;
         const std::string message = "{\"event\":" + Json(event).dump() + ",\"id\":" + std::to_string(event_id) +
                                     ",\"payload\":" + payload_json + "}";
-        emit emitted(listener.handler_id, QString::fromStdString(message));
+        Q_EMIT emitted(listener.handler_id, QString::fromStdString(message));
     }
 }
 

@@ -32,10 +32,10 @@ public:
     // Thread-safe: queues delivery to every listener of the event.
     void emit_event(const std::string& event, const Json& payload);
 
-public slots:
+public Q_SLOTS:
     void invoke(const QString& command, const QString& kind, const QString& body, int call_id);
 
-signals:
+Q_SIGNALS:
     void answered(int call_id, bool ok, const QString& json);
     void emitted(int handler_id, const QString& json);
 

@@ -24,11 +24,16 @@
 #include "platform/shell/shell_app.hpp"
 #include "platform/state_registry.hpp"
 
+// Resources of a static library are registered by hand.
+static void init_shell_resources() { Q_INIT_RESOURCE(resources); }
+
 namespace vantrel::platform {
 
 namespace {
 
 std::string read_resource(const char* path) {
+    static const bool registered = (init_shell_resources(), true);
+    (void)registered;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll().toStdString();

@@ -28,10 +28,10 @@ self_update::Updater& ShellApp::updater() { return *updater_; }
 
 const std::vector<std::string>& ShellApp::process_args() const { return process_args_; }
 
-Result<std::optional<std::filesystem::path>> ShellApp::save_file_dialog(const std::string& suggested_name,
-                                                                        const std::string& filter_name,
-                                                                        const std::string& extension) {
-    return platform::show_save_dialog(suggested_name, filter_name, extension);
+Result<std::optional<std::filesystem::path>> ShellApp::save_file_dialog(const std::string&, const std::string&,
+                                                                        const std::string&) {
+    // The one save dialog of the program is the notes export's.
+    return platform::choose_csv_save_path();
 }
 
 void ShellApp::exit_process(int code) {

@@ -1,5 +1,8 @@
 #include "platform/tds/client.hpp"
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -40,7 +43,6 @@ enum TokenType : std::uint8_t {
 constexpr std::uint16_t done_more = 0x0001;
 constexpr std::uint32_t tds_version_74 = 0x74000004;
 constexpr std::uint16_t proc_sp_executesql = 10;
-constexpr std::uint8_t default_collation[5] = {0x09, 0x04, 0xD0, 0x00, 0x34};
 
 std::string local_host_name() { return "localhost"; }
 
@@ -98,7 +100,7 @@ Body read_body_u16(TokenReader& reader) {
     return Body(std::move(bytes));
 }
 
-ServerMessage read_message(TokenReader& reader) {
+ServerMessage read_server_message(TokenReader& reader) {
     Body body = read_body_u16(reader);
     ServerMessage message;
     message.number = static_cast<std::int32_t>(body.u32());
@@ -315,11 +317,11 @@ struct ConnectionImpl {
     bool handle_common(std::uint8_t token, TokenReader& r, std::optional<ServerMessage>& first_error) {
         switch (token) {
             case token_error: {
-                auto message = read_message(r);
+                auto message = read_server_message(r);
                 if (!first_error) first_error = std::move(message);
                 return true;
             }
-            case token_info: infos.push_back(read_message(r)); return true;
+            case token_info: infos.push_back(read_server_message(r)); return true;
             case token_envchange: apply_envchange(r); return true;
             case token_returnstatus: r.skip(4); return true;
             case token_order: case token_colinfo: case token_tabname: r.skip(r.u16()); return true;
@@ -340,9 +342,6 @@ struct ConnectionImpl {
         }
     }
 
-    struct ColumnMeta {
-        TypeInfo info;
-    };
     std::vector<TypeInfo> current_types;
 
     SqlColumns read_colmetadata(TokenReader& r) {
@@ -364,16 +363,6 @@ struct ConnectionImpl {
             current_types.push_back(info);
         }
         return columns;
-    }
-
-    void skip_row(std::uint8_t token, TokenReader& r) {
-        const std::size_t n = current_types.size();
-        if (token == token_nbcrow) {
-            const std::size_t bitmap_size = (n + 7) / 8;
-            Bytes bitmap(r.take(bitmap_size), r.take(0) - 0);
-            (void)bitmap;
-        }
-        fail_protocol("unreachable");
     }
 
     SqlRow read_row(std::uint8_t token, TokenReader& r, const SqlColumns& columns) {

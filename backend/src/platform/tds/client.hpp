@@ -27,6 +27,7 @@ struct ClientConfig {
     EncryptMode encrypt = EncryptMode::mandatory;
     bool trust_server_certificate = false;
     bool integrated_security = false;
+    std::string authentication;  // empty or "SqlPassword"; others are refused at login
     std::string app_name = "Vantrel";
     std::string host_name_in_certificate;  // empty: the host (loopback name when local)
     std::uint32_t packet_size = 4096;      // asked for at login; the server decides

@@ -53,9 +53,9 @@ Result<std::vector<Pair>> split_pairs(std::string_view text) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n) {
-        const std::size_t pair_start = i;
         while (i < n && (is_blank(text[i]) || text[i] == ';')) ++i;
         if (i >= n) break;
+        const std::size_t pair_start = i;
         // Key up to a single "=".
         std::string key;
         bool has_equals = false;

@@ -44,8 +44,9 @@ public:
     // Plaintext out of the records fed so far; 0 means more input is needed.
     Result<std::size_t> read(std::uint8_t* out, std::size_t capacity);
 
-private:
     struct Impl;
+
+private:
     explicit TlsSession(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

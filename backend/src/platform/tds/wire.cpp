@@ -1,5 +1,7 @@
 #include "platform/tds/wire.hpp"
 
+#include <algorithm>
+
 namespace vantrel::platform::tds {
 namespace {
 

@@ -1,0 +1,303 @@
+// Prints figures for the case load: end to end against the TDS double, the
+// fold plus JSON alone, and FreeTDS tsql reading the same projected query
+// from the same double as the floor. Not a test: nothing here fails on time.
+//
+// bench_load_cases [--rows N] [--no-tsql]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json.hpp"
+#include "sql_cases/cell_text.hpp"
+#include "sql_cases/grouping.hpp"
+#include "sql_cases/load.hpp"
+
+extern char** environ;
+
+namespace {
+
+using namespace vantrel;
+using Clock = std::chrono::steady_clock;
+using Cells = std::array<std::optional<std::string>, CASE_ROW_FIELD_COUNT>;
+
+constexpr const char* PASSWORD = "bench-password-1";
+
+// A small deterministic generator (no std:: distributions: their output differs between libraries).
+struct Lcg {
+    std::uint64_t state;
+    std::uint32_t next() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(state >> 33);
+    }
+    std::size_t below(std::size_t n) { return next() % n; }
+};
+
+std::vector<Cells> make_export_rows(std::size_t count) {
+    static const char* first[] = {"Ansel", "Brisa", "Calder", "Dahlia", "Emeric", "Fenna", "Galen", "Hollis"};
+    static const char* last[] = {"Ashgrove", "Brightwater", "Carrow", "Dunmore", "Ellery", "Fairhollow"};
+    static const char* statuses[] = {"Open", "Closed", "Pending", "Reopened"};
+    Lcg rng{42};
+    std::vector<Cells> rows;
+    rows.reserve(count);
+    for (std::size_t c = 0; rows.size() < count; ++c) {
+        const std::string case_number = fmt::format("2024-{:06d}", c);
+        const std::string base = fmt::format("F{:07d}", c);
+        const std::size_t people = 1 + rng.below(4);
+        for (std::size_t p = 0; p < people && rows.size() < count; ++p) {
+            const std::size_t notes = 1 + rng.below(3);
+            for (std::size_t n = 0; n < notes && rows.size() < count; ++n) {
+                Cells cells;
+                const std::string f = first[rng.below(8)], l = last[rng.below(6)];
+                cells[0] = case_number;
+                cells[1] = fmt::format("{}{:02d}", base, p + 1);
+                cells[2] = fmt::format("R-{}", c);
+                cells[3] = "Marguerite Holloway";
+                cells[4] = f;
+                cells[5] = l;
+                if (rng.below(4) != 0) cells[6] = f + " " + l;
+                cells[7] = fmt::format("{}.{}@students.norvale.example", f, l);
+                if (rng.below(2) != 0) cells[8] = "(555) 301-2233";
+                cells[10] = p == 0 ? "Complainant" : "Witness";
+                cells[11] = statuses[rng.below(4)];
+                cells[12] = "QVRA - Investigations";
+                cells[13] = "2024-05-17";
+                cells[14] = fmt::format("Meeting\r\nDiscussed the reporting options and resources, item {}.", n);
+                cells[15] = "Desmond Achterberg";
+                cells[16] = "Meeting - " + l;
+                cells[17] = "Final";
+                cells[18] = "2024-05-20 10:14:00";
+                cells[19] = "2024-05-21 09:00:00";
+                cells[20] = fmt::format("MSG{}-{}-{}", c, p, n);
+                cells[21] = "Athletics, Priority";
+                cells[22] = "[Intake complete; Hearing set 2025-07-14]";
+                cells[23] = "2025-08-01";
+                cells[24] = "North Campus";
+                cells[25] = "Brackenridge Hall";
+                cells[26] = "Dean of Students";
+                cells[27] = "2024-05-16";
+                rows.push_back(std::move(cells));
+            }
+        }
+    }
+    return rows;
+}
+
+std::vector<CaseRow> to_case_rows(const std::vector<Cells>& rows) {
+    std::vector<CaseRow> out;
+    out.reserve(rows.size());
+    for (const auto& cells : rows) {
+        std::array<std::string, CASE_ROW_FIELD_COUNT> texts;
+        for (std::size_t i = 0; i < CASE_ROW_FIELD_COUNT; ++i) texts[i] = cell_value_text(cells[i]);
+        out.push_back(case_row_from_cells(std::move(texts)));
+    }
+    return out;
+}
+
+void write_fixture(const std::vector<Cells>& rows, const std::string& path) {
+    Json columns = Json::array();
+    for (auto name : CASE_ROW_COLUMNS) columns.push_back(std::string(name));
+    Json data = Json::array();
+    Json milestones = Json::array();
+    for (const auto& cells : rows) {
+        Json row = Json::array();
+        for (const auto& cell : cells) row.push_back(cell ? Json(*cell) : Json(nullptr));
+        data.push_back(std::move(row));
+    }
+    for (std::size_t i = 0; i < rows.size(); i += 4) {
+        milestones.push_back(Json::array({*rows[i][1], "Notice sent | Interviews scheduled; Evidence review"}));
+    }
+    Json fixture = {{"database", "Halvex"},
+                    {"user", "maxient_reader"},
+                    {"password", PASSWORD},
+                    {"tables",
+                     Json::array({{{"schema", "raw"}, {"name", "maxient_allcasesummary"}, {"columns", columns},
+                                   {"rows", std::move(data)}},
+                                  {{"schema", "raw"}, {"name", "maxient_milestones"},
+                                   {"columns", Json::array({"file_id", "milestones"})},
+                                   {"rows", std::move(milestones)}}})}};
+    std::ofstream(path) << fixture.dump();
+}
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs body in a child process so its peak memory is its own; answers the
+// figure the child wrote and its peak resident size in MiB.
+template <class Body>
+std::pair<double, double> in_child(Body body) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) std::exit(1);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe_fds[0]);
+        const double figure = body();
+        (void)!::write(pipe_fds[1], &figure, sizeof figure);
+        std::_Exit(0);
+    }
+    ::close(pipe_fds[1]);
+    double figure = -1;
+    if (::read(pipe_fds[0], &figure, sizeof figure) != sizeof figure) figure = -1;
+    ::close(pipe_fds[0]);
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    return {figure, static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+struct Spawned {
+    pid_t pid = -1;
+};
+
+Spawned spawn(const std::vector<std::string>& args, const std::string& stdin_path, const std::string& stdout_path) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    Spawned spawned;
+    if (posix_spawnp(&spawned.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) spawned.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned;
+}
+
+std::optional<std::uint16_t> wait_for_port(const std::string& log_path) {
+    for (int attempt = 0; attempt < 600; ++attempt) {  // up to a minute for a large fixture
+        std::ifstream log(log_path);
+        std::string line;
+        while (std::getline(log, line)) {
+            const std::string prefix = "listening on 127.0.0.1:";
+            if (line.rfind(prefix, 0) == 0) return static_cast<std::uint16_t>(std::stoi(line.substr(prefix.size())));
+        }
+        ::usleep(100'000);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::size_t row_count = 100'000;
+    bool run_tsql = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--rows" && i + 1 < argc) row_count = std::stoul(argv[++i]);
+        else if (arg == "--no-tsql") run_tsql = false;
+        else {
+            std::fprintf(stderr, "usage: bench_load_cases [--rows N] [--no-tsql]\n");
+            return 2;
+        }
+    }
+    const auto dir = std::filesystem::temp_directory_path() / fmt::format("vantrel-bench-{}", ::getpid());
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);  // no .env of the work tree takes part
+
+    const std::vector<Cells> cells = make_export_rows(row_count);
+    fmt::print("export rows: {}\n", cells.size());
+
+    // Fold plus JSON alone, on rows already read.
+    auto [fold_seconds, fold_mib] = in_child([&] {
+        std::vector<CaseRow> rows = to_case_rows(cells);
+        const auto start = Clock::now();
+        const auto cases = group_case_rows(std::move(rows));
+        const Json json = cases_to_json(cases);
+        const double elapsed = seconds_since(start);
+        fmt::print("  fold: {} cases\n", cases.size());
+        const auto dump_start = Clock::now();
+        const std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace);
+        fmt::print("  JSON text: {:.1f} MiB, dump {:.3f} s\n", text.size() / 1048576.0, seconds_since(dump_start));
+        std::fflush(stdout);
+        return elapsed;
+    });
+    fmt::print("fold+JSON: {:.3f} s, {:.0f} rows/s, peak {:.1f} MiB\n", fold_seconds, cells.size() / fold_seconds,
+               fold_mib);
+
+    const std::string fixture = (dir / "fixture.json").string();
+    write_fixture(cells, fixture);
+    const std::string log = (dir / "double.log").string();
+    const Spawned server = spawn({VANTREL_TDS_DOUBLE_PATH, "--fixture", fixture, "--port", "0", "--tls"}, "/dev/null", log);
+    const auto port = wait_for_port(log);
+    if (server.pid < 0 || !port) {
+        std::fprintf(stderr, "the TDS double did not start\n");
+        return 1;
+    }
+    const std::string connection_string = fmt::format(
+        "Server=127.0.0.1,{};Database=Halvex;User Id=maxient_reader;Password={};Encrypt=true;"
+        "TrustServerCertificate=true",
+        *port, PASSWORD);
+    ::setenv("MAXIENT_SQLSERVER_CONNECTION_STRING", connection_string.c_str(), 1);
+    ::unsetenv("MAXIENT_SQLSERVER_PASSWORD");
+
+    // End to end; the diagnostic lines go to a file.
+    auto [load_seconds, load_mib] = in_child([&] {
+        const int log_fd = ::open((dir / "load.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(log_fd, STDERR_FILENO);
+        const auto start = Clock::now();
+        auto cases = load_sql_cases();
+        if (!cases) return -1.0;
+        const Json json = cases_to_json(cases.value());
+        return seconds_since(start);
+    });
+    if (load_seconds < 0) {
+        std::fprintf(stderr, "the load failed; see %s\n", (dir / "load.log").c_str());
+    } else {
+        fmt::print("load_sql_cases + JSON end to end: {:.3f} s, {:.0f} rows/s, peak {:.1f} MiB\n", load_seconds,
+                   cells.size() / load_seconds, load_mib);
+    }
+
+    if (run_tsql) {
+        // The same projected query, as the load builds it.
+        std::string sql = "SELECT ";
+        for (std::size_t i = 0; i < CASE_ROW_FIELD_COUNT; ++i) {
+            if (i) sql += ", ";
+            sql += fmt::format("TRY_CONVERT(nvarchar(max), [{0}]) AS [{0}]", CASE_ROW_COLUMNS[i]);
+        }
+        sql += std::string(" FROM ") + CASE_SUMMARY_TABLE;
+        const auto conf = dir / "freetds.conf";
+        std::ofstream(conf) << fmt::format(
+            "[double]\n\thost = 127.0.0.1\n\tport = {}\n\ttds version = 7.4\n\tencryption = require\n"
+            "\tclient charset = UTF-8\n\ttext size = 2147483647\n",
+            *port);
+        const auto input = dir / "tsql.in";
+        std::ofstream(input) << sql << "\ngo\nexit\n";
+        ::setenv("FREETDSCONF", conf.c_str(), 1);
+        const auto start = Clock::now();
+        const Spawned tsql = spawn({"tsql", "-S", "double", "-U", "maxient_reader", "-P", PASSWORD, "-D", "Halvex"},
+                                   input.string(), (dir / "tsql.out").string());
+        int status = 0;
+        struct rusage usage {};
+        if (tsql.pid > 0) ::wait4(tsql.pid, &status, 0, &usage);
+        const double tsql_seconds = seconds_since(start);
+        if (tsql.pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            fmt::print("tsql floor: tsql failed (status {})\n", status);
+        } else {
+            fmt::print("tsql floor (same query, output to a file): {:.3f} s, {:.0f} rows/s, peak {:.1f} MiB\n",
+                       tsql_seconds, cells.size() / tsql_seconds, usage.ru_maxrss / 1024.0);
+            if (load_seconds > 0) fmt::print("end to end / floor: {:.2f}x\n", load_seconds / tsql_seconds);
+        }
+    }
+
+    ::kill(server.pid, SIGTERM);
+    ::waitpid(server.pid, nullptr, 0);
+    std::filesystem::current_path("/");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return load_seconds < 0 ? 1 : 0;
+}

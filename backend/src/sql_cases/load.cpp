@@ -1,0 +1,139 @@
+#include "sql_cases/load.hpp"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <utility>
+
+#include "platform/net/tcp.hpp"
+#include "sql_cases/case_row.hpp"
+#include "sql_cases/diagnostics.hpp"
+#include "sql_cases/duration.hpp"
+#include "sql_cases/grouping.hpp"
+#include "sql_cases/milestones_load.hpp"
+#include "sql_cases/quote.hpp"
+#include "sql_cases/sql_row_reader.hpp"
+#include "sql_cases/trim.hpp"
+
+namespace vantrel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* SCHEMA = "raw";
+constexpr const char* TABLE = "maxient_allcasesummary";
+constexpr const char* VPN_HINT = "Connect to the Norvale VPN and try again.";
+
+std::string since(Clock::time_point start) { return duration_text(Clock::now() - start); }
+
+}  // namespace
+
+const std::set<std::string, std::less<>>& expected_columns() {
+    static const std::set<std::string, std::less<>> columns(CASE_ROW_COLUMNS.begin(), CASE_ROW_COLUMNS.end());
+    return columns;
+}
+
+std::optional<std::string> projected_select_item(const platform::SqlRow& schema_row,
+                                                 const std::set<std::string, std::less<>>& expected) {
+    const platform::SqlValue* value = schema_row.get("COLUMN_NAME");
+    if (value == nullptr || value->as_text() == nullptr) return std::nullopt;
+    const std::string& name = *value->as_text();
+    if (expected.find(trim_view(name)) == expected.end()) return std::nullopt;
+    const std::string quoted = quote_identifier(name);
+    return fmt::format("TRY_CONVERT(nvarchar(max), {0}) AS {0}", quoted);
+}
+
+std::vector<std::string> collect_projected_items(const std::vector<platform::SqlRow>& schema_rows,
+                                                 const std::set<std::string, std::less<>>& expected) {
+    std::vector<std::string> items;
+    for (const auto& row : schema_rows) {
+        if (auto item = projected_select_item(row, expected)) items.push_back(std::move(*item));
+    }
+    return items;
+}
+
+Result<platform::Connection> connect_sql_server(const SqlServerSettings& settings, const LoadOptions& options) {
+    const platform::ClientConfig config = settings.client_config();
+    const std::string address = platform::server_address(config);
+    write_diagnostic_line(fmt::format("connecting to SQL Server at {}", address));
+
+    const auto connect_started = Clock::now();
+    platform::ConnectResult connected = platform::tcp_connect(address, options.connect_timeout);
+    if (!connected.ok()) {
+        if (connected.failure().timed_out) {
+            return Error(fmt::format("Timed out connecting to SQL Server at {}. {}", address, VPN_HINT));
+        }
+        return connected.failure().error.context(
+            fmt::format("Unable to reach SQL Server at {}. {}", address, VPN_HINT));
+    }
+    write_diagnostic_line(fmt::format("TCP connected to {} in {}", address, since(connect_started)));
+
+    platform::TcpStream stream = connected.take_stream();
+    if (auto no_delay = platform::set_no_delay(stream); !no_delay) return std::move(no_delay).error();
+
+    write_diagnostic_line("logging in to SQL Server");
+    const auto login_started = Clock::now();
+    platform::LoginResult login = platform::Connection::login(std::move(stream), config, options.login_timeout);
+    if (login.ok()) {
+        write_diagnostic_line(fmt::format("SQL login succeeded in {}", since(login_started)));
+        return login.take_connection();
+    }
+    const platform::LoginFailure& failure = login.failure();
+    if (failure.timed_out) {
+        write_diagnostic_line(
+            fmt::format("SQL login timed out after {}: {}", since(login_started), failure.diagnostic()));
+        return Error(fmt::format("Timed out logging in to SQL Server. {}", VPN_HINT));
+    }
+    write_diagnostic_line(fmt::format("SQL login failed after {}: {}", since(login_started), failure.diagnostic()));
+    return failure.error.context("Unable to log in to SQL Server.");
+}
+
+Result<std::string> query_case_rows(platform::Connection& connection) {
+    auto schema = connection.query(
+        "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = @P1 AND TABLE_NAME = @P2",
+        {SCHEMA, TABLE});
+    if (!schema) return std::move(schema).error().context("Unable to read Maxient table schema.");
+    auto schema_rows = schema.value().read_all();
+    if (!schema_rows) return std::move(schema_rows).error().context("Unable to load Maxient table schema rows.");
+
+    const auto items = collect_projected_items(schema_rows.value(), expected_columns());
+    if (items.empty()) return Error(fmt::format("No expected columns were found in {}.", CASE_SUMMARY_TABLE));
+    write_diagnostic_line(fmt::format("selecting {} projected columns from schema {}.{}", items.size(), SCHEMA, TABLE));
+    return fmt::format("SELECT {} FROM {}", fmt::join(items, ", "), CASE_SUMMARY_TABLE);
+}
+
+Result<std::vector<CaseSummary>> load_sql_cases(const LoadOptions& options) {
+    write_diagnostic_line(fmt::format("loading cases from {}", CASE_SUMMARY_TABLE));
+    const auto started = Clock::now();
+
+    auto settings = resolve_sql_server_settings(options.settings);
+    if (!settings) return std::move(settings).error();
+
+    auto connection = connect_sql_server(settings.value(), options);
+    if (!connection) return std::move(connection).error();
+    platform::Connection& sql = connection.value();
+
+    auto projected = query_case_rows(sql);
+    if (!projected) return std::move(projected).error();
+
+    write_diagnostic_line(fmt::format("connected; querying projected columns from {}", CASE_SUMMARY_TABLE));
+    auto stream = sql.batch(projected.value());
+    if (!stream) {
+        write_diagnostic_line(fmt::format("query failed: {}", stream.error().chain_text()));
+        return std::move(stream).error().context("Unable to query Maxient all case summary table.");
+    }
+    auto rows = stream.value().read_all();
+    if (!rows) {
+        write_diagnostic_line(fmt::format("reading query rows failed: {}", rows.error().chain_text()));
+        return std::move(rows).error().context("Unable to read Maxient all case summary rows.");
+    }
+    write_diagnostic_line(fmt::format("query returned {} source rows in {}", rows.value().size(), since(started)));
+
+    const MilestoneMap milestones = load_milestones(sql);
+    std::vector<CaseRow> case_rows = build_case_rows(std::move(rows).value(), milestones);
+    std::vector<CaseSummary> cases = group_case_rows(std::move(case_rows));
+    write_diagnostic_line(fmt::format("grouped into {} cases in {}", cases.size(), since(started)));
+    return cases;
+}
+
+}  // namespace vantrel

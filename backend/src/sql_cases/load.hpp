@@ -1,0 +1,42 @@
+#pragma once
+// The case load: settings, one SQL Server connection, the export and
+// milestones tables, the fold. Every call starts afresh and keeps nothing.
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "error.hpp"
+#include "json.hpp"
+#include "platform/tds/client.hpp"
+#include "platform/tds/sql_value.hpp"
+#include "sql_cases/case_summary.hpp"
+#include "sql_cases/settings.hpp"
+
+namespace vantrel {
+
+inline constexpr const char* CASE_SUMMARY_TABLE = "[Halvex].[raw].[maxient_allcasesummary]";
+inline constexpr std::chrono::milliseconds TCP_CONNECT_TIMEOUT{6000};
+inline constexpr std::chrono::milliseconds LOGIN_TIMEOUT{15000};
+
+struct LoadOptions {
+    SettingsOptions settings;
+    std::chrono::milliseconds connect_timeout = TCP_CONNECT_TIMEOUT;
+    std::chrono::milliseconds login_timeout = LOGIN_TIMEOUT;
+};
+
+Result<std::vector<CaseSummary>> load_sql_cases(const LoadOptions& options = {});
+
+// Opens TCP within the connect limit and logs in within the login limit.
+Result<platform::Connection> connect_sql_server(const SqlServerSettings& settings, const LoadOptions& options);
+// Lists the export's columns and answers the projected SELECT of the known ones.
+Result<std::string> query_case_rows(platform::Connection& connection);
+
+const std::set<std::string, std::less<>>& expected_columns();
+// "TRY_CONVERT(nvarchar(max), [name]) AS [name]" for a known (trimmed) name.
+std::optional<std::string> projected_select_item(const platform::SqlRow& schema_row,
+                                                 const std::set<std::string, std::less<>>& expected);
+std::vector<std::string> collect_projected_items(const std::vector<platform::SqlRow>& schema_rows,
+                                                 const std::set<std::string, std::less<>>& expected);
+
+}  // namespace vantrel

@@ -1,0 +1,58 @@
+#pragma once
+// A loopback SQL Server stand-in speaking TDS 7.4, with or without TLS,
+// serving a fixture's tables to the query shapes of sql_shapes.hpp.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "error.hpp"
+#include "tds_double/fixture.hpp"
+
+namespace vantrel::tds_double {
+
+enum class Encryption {
+    none,        // answers ENCRYPT_NOT_SUP: logins arrive in clear
+    login_only,  // encrypts the login only when the client asks no more
+    required,    // the whole connection is encrypted
+};
+
+enum class Fault {
+    none,
+    silent_after_accept,  // accepts TCP, never answers
+    no_accept,            // the listen queue is full: connects time out
+};
+
+struct DoubleOptions {
+    Encryption encryption = Encryption::none;
+    std::string certificate_file;  // needed unless encryption is none
+    std::string key_file;
+    std::uint32_t packet_size = 0;  // 0: what the client asks for
+    std::size_t plp_chunk = 8000;   // bytes per PLP chunk of nvarchar(max) values
+    Fault fault = Fault::none;
+    std::string query_error_table;  // selecting from it gives a server error
+    std::string cut_table;          // selecting from it cuts the connection...
+    std::size_t cut_after_rows = 0; // ...after this many rows
+};
+
+class TdsDouble {
+public:
+    // Listens on 127.0.0.1:port (0: any free port).
+    static Result<std::unique_ptr<TdsDouble>> start(Fixture fixture, DoubleOptions options, std::uint16_t port = 0);
+    ~TdsDouble();
+    TdsDouble(const TdsDouble&) = delete;
+    TdsDouble& operator=(const TdsDouble&) = delete;
+
+    std::uint16_t port() const;
+    std::string address() const;  // "127.0.0.1:port"
+    std::size_t successful_logins() const;
+    void stop();
+
+    struct State;
+
+private:
+    explicit TdsDouble(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace vantrel::tds_double

@@ -1,0 +1,138 @@
+// Every TDS data type's TYPE_INFO and value, read one byte per packet so that
+// each field crosses a packet boundary, and skipped to the very same spot.
+#include <gtest/gtest.h>
+
+#include "platform/tds/type_info.hpp"
+
+namespace vantrel::platform::tds {
+namespace {
+
+Bytes from_hex(const std::string& hex) {
+    Bytes out;
+    std::string digits;
+    for (char c : hex)
+        if (c != ' ') digits += c;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+// A reader over `bytes` handing out one byte per packet.
+TokenReader byte_by_byte(const Bytes& bytes, std::size_t& at) {
+    return TokenReader([&bytes, &at](Bytes& into) {
+        if (at >= bytes.size()) throw StreamFailure(StreamFailure::Kind::io, "end of test bytes");
+        into.push_back(bytes[at++]);
+        return at == bytes.size();
+    });
+}
+
+struct TypeCase {
+    const char* label;
+    const char* type_info;  // hex, from the type byte
+    const char* value;      // hex
+    SqlValue::Kind kind;
+    const char* display;
+};
+
+class TdsTypes : public ::testing::TestWithParam<TypeCase> {};
+
+constexpr auto text = SqlValue::Kind::text;
+constexpr auto other = SqlValue::Kind::other;
+constexpr auto null = SqlValue::Kind::null;
+
+TEST_P(TdsTypes, ReadsAndSkipsExactlyOneValue) {
+    const TypeCase& c = GetParam();
+    const Bytes bytes = from_hex(std::string(c.type_info) + c.value + "99");
+    for (const bool skipping : {false, true}) {
+        std::size_t at = 0;
+        TokenReader reader = byte_by_byte(bytes, at);
+        const TypeInfo info = read_type_info(reader);
+        if (skipping) {
+            skip_value(reader, info);
+        } else {
+            const SqlValue value = read_value(reader, info);
+            EXPECT_EQ(value.kind(), c.kind);
+            EXPECT_EQ(value.display(), c.display);
+        }
+        EXPECT_EQ(reader.u8(), 0x99) << (skipping ? "skip" : "read") << " stopped at the wrong byte";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TdsTypes,
+    ::testing::Values(
+        TypeCase{"int1", "30", "ff", other, "255"},
+        TypeCase{"bit", "32", "01", other, "1"},
+        TypeCase{"int2", "34", "feff", other, "-2"},
+        TypeCase{"int4", "38", "2a000000", other, "42"},
+        TypeCase{"int8", "7f", "ffffffffffffffff", other, "-1"},
+        TypeCase{"intn", "2604", "04feffffff", other, "-2"},
+        TypeCase{"intn_null", "2608", "00", null, ""},
+        TypeCase{"bitn", "6801", "0100", other, "0"},
+        TypeCase{"flt8", "3e", "000000000000f83f", other, "1.5"},
+        TypeCase{"flt4", "3b", "0000c03f", other, "1.5"},
+        TypeCase{"money", "3c", "00000000983a0000", other, "1.5000"},
+        TypeCase{"money4", "7a", "983a0000", other, "1.5000"},
+        TypeCase{"datetime", "3d", "000000002c010000", other, "1900-01-01 00:00:01.000"},
+        TypeCase{"smalldatetime", "3a", "01003c00", other, "1900-01-02 01:00:00"},
+        TypeCase{"datetimen_null", "6f08", "00", null, ""},
+        TypeCase{"decimal", "6a050a02", "050139300000", other, "123.45"},
+        TypeCase{"numeric_negative", "6c050a02", "050039300000", other, "-123.45"},
+        TypeCase{"decimal_null", "6a050a02", "00", null, ""},
+        TypeCase{"guid", "2410", "10" "33221100554477668899aabbccddeeff", other,
+                 "00112233-4455-6677-8899-AABBCCDDEEFF"},
+        TypeCase{"date", "28", "0345460b", other, "2024-01-01"},
+        TypeCase{"date_null", "28", "00", null, ""},
+        TypeCase{"time", "2903", "04c9dc3700", other, "01:01:01.001"},
+        TypeCase{"datetime2", "2a07", "08001417c668" "45460b", other, "2024-01-01 12:30:00.0000000"},
+        TypeCase{"datetimeoffset", "2b00", "08504600" "45460b" "3c00", other, "2024-01-01 05:00:00 +01:00"},
+        TypeCase{"nvarchar", "e71000" "0904d00034", "04006800e900", text, "hé"},
+        TypeCase{"nvarchar_null", "e71000" "0904d00034", "ffff", null, ""},
+        TypeCase{"nchar_empty", "ef0200" "0904d00034", "0000", text, ""},
+        TypeCase{"nvarchar_max_chunks_split_units", "e7ffff" "0904d00034",
+                 "0600000000000000" "01000000" "68" "03000000" "003dd8" "02000000" "00de" "00000000", text, "h😀"},
+        TypeCase{"nvarchar_max_unknown_length", "e7ffff" "0904d00034", "feffffffffffffff" "02000000" "6100" "00000000",
+                 text, "a"},
+        TypeCase{"nvarchar_max_null", "e7ffff" "0904d00034", "ffffffffffffffff", null, ""},
+        TypeCase{"varchar_cp1252", "a71000" "0904d00034", "02008041", text, "€A"},
+        TypeCase{"varchar_utf8_collation", "a71000" "0904d00434", "0200c3a9", text, "é"},
+        TypeCase{"char", "af0400" "0904d00034", "040061626320", text, "abc "},
+        TypeCase{"varchar_max", "a7ffff" "0904d00034", "0200000000000000" "02000000" "6869" "00000000", text, "hi"},
+        TypeCase{"varbinary", "a50800", "0200abcd", other, "0xABCD"},
+        TypeCase{"binary", "ad0200", "02000102", other, "0x0102"},
+        TypeCase{"varbinary_max_null", "a5ffff", "ffffffffffffffff", null, ""},
+        TypeCase{"ntext", "63ffffff7f" "0904d00034",
+                 "10" "00112233445566778899aabbccddeeff" "0000000000000000" "04000000" "6f006b00", text, "ok"},
+        TypeCase{"text_null", "23ffffff7f" "0904d00034", "00", null, ""},
+        TypeCase{"image", "22ffffff7f", "01" "aa" "0000000000000000" "01000000" "ff", other, "0xFF"},
+        TypeCase{"xml", "f100", "0800000000000000" "08000000" "3c0061002f003e00" "00000000", text, "<a/>"},
+        TypeCase{"xml_schema", "f101" "016400" "016f00" "0100" "7800", "0200000000000000" "02000000" "7800" "00000000",
+                 text, "x"},
+        TypeCase{"udt", "f0ffff" "016400" "017300" "017400" "0100" "6100", "0100000000000000" "01000000" "07" "00000000",
+                 other, "0x07"},
+        TypeCase{"variant_int", "62501f0000", "06000000" "3800" "07000000", other, "7"},
+        TypeCase{"variant_nvarchar", "62501f0000", "0d000000" "e707" "0904d00034" "1000" "68006900", text, "hi"},
+        TypeCase{"variant_null", "62501f0000", "00000000", null, ""},
+        TypeCase{"nulltype", "1f", "", null, ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(TdsTypes, UnknownTypeIsAProtocolError) {
+    const Bytes bytes = from_hex("01");
+    std::size_t at = 0;
+    TokenReader reader = byte_by_byte(bytes, at);
+    EXPECT_THROW(read_type_info(reader), StreamFailure);
+}
+
+TEST(TdsTypes, TableNameOfTextColumnsIsSkipped) {
+    const Bytes bytes = from_hex("02" "0100" "6100" "0200" "62006300" "99");
+    std::size_t at = 0;
+    TokenReader reader = byte_by_byte(bytes, at);
+    TypeInfo info;
+    info.type = 0x23;
+    ASSERT_TRUE(has_table_name(info));
+    skip_table_name(reader);
+    EXPECT_EQ(reader.u8(), 0x99);
+}
+
+}  // namespace
+}  // namespace vantrel::platform::tds

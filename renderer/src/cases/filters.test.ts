@@ -1,0 +1,223 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import { makeCase, makeNote, makeRow } from '../../test/caseFixture';
+import { freezeClock } from '../../test/clock';
+import {
+  DEFAULT_FILTERS,
+  activeFilterCount,
+  applyCaseFilters,
+  caseStats,
+  filterOptions,
+  pruneFilters,
+  splitFilterTags,
+  type CaseFilterState,
+} from './filters';
+import { TYPE_PRESETS, presetTypesFor, typeGroupTabs } from './presets';
+import { matchesSearch, searchIndexFor } from './search';
+
+beforeEach(() => {
+  freezeClock(2025, 2, 15);
+});
+
+const filtersWith = (partial: Partial<CaseFilterState>): CaseFilterState => ({ ...DEFAULT_FILTERS, ...partial });
+
+describe('search', () => {
+  const searched = makeCase({
+    caseNumber: 'C-100',
+    reportNumber: 'R-7',
+    mainFileId: 'MAIN01',
+    assignee: 'Dana Whitfield',
+    status: 'Open',
+    type: 'ADA - Events',
+    tags: 'urgent',
+    location: 'North Hall',
+    referredBy: 'Registrar',
+    mainPerson: makeRow({ fileId: 'MAIN01', firstName: 'Ann', lastName: 'McAllister', email: null, phone: '555-0100' }),
+    milestones: 'Intake 3/4/25',
+    sourceRows: [makeRow({ fileId: 'SRC01', milestones: 'Hearing set' })],
+    attachedPeople: [makeRow({ fileId: 'ATT02', fullName: 'Bo Kim', mobilePhone: '555-0199', personRole: 'Witness' })],
+    importedHistoryNotes: [makeNote({ note: 'Called parent', subject: 'Follow-up', msgId: 'MSG-42', category: null })],
+  });
+
+  it('builds the haystack in field order, nulls as empty texts, lower-cased', () => {
+    expect(searchIndexFor(searched)).toBe(
+      'c-100 r-7 main01 ann mcallister   555-0100   intake 3/4/25 src01 hearing set ' +
+        'att02   bo kim   555-0199 witness called parent follow-up    msg-42',
+    );
+  });
+
+  it('caches the haystack per case object', () => {
+    const item = makeCase({ caseNumber: 'ONE' });
+    expect(searchIndexFor(item)).toContain('one');
+    item.caseNumber = 'TWO';
+    expect(searchIndexFor(item)).toContain('one');
+    expect(searchIndexFor({ ...item })).toContain('two');
+  });
+
+  it.each([
+    ['', true],
+    ['   ', true],
+    ['MCALLISTER', true],
+    ['  ann mc  ', true],
+    ['555-0199', true],
+    ['witness', true],
+    ['msg-42', true],
+    ['follow-up', true],
+    ['hearing set', true],
+    ['Dana Whitfield', false],
+    ['ADA - Events', false],
+    ['urgent', false],
+    ['North Hall', false],
+    ['Registrar', false],
+    ['nobody', false],
+  ])('query %j matches: %s', (query, expected) => {
+    expect(matchesSearch(searched, query)).toBe(expected);
+  });
+});
+
+describe('splitFilterTags', () => {
+  it.each([
+    ['A; B, C', ['A', 'B', 'C']],
+    ['', []],
+    [' ; , ', []],
+    ['one | two; three\nfour', ['one | two', 'three\nfour']],
+    ['Title IX,Title IX', ['Title IX', 'Title IX']],
+  ])('splits %j', (text, expected) => {
+    expect(splitFilterTags(text)).toEqual(expected);
+  });
+});
+
+describe('applyCaseFilters', () => {
+  const cases = [
+    makeCase({ caseNumber: 'A', assignee: 'Lee', status: 'Open', type: 'ADA - Events', tags: 'red; blue', deadline: '2025-03-20', createdDate: '2024-08-01' }),
+    makeCase({ caseNumber: 'B', assignee: 'Kim', status: 'Closed', type: 'Informational', tags: 'green', createdDate: '2023-01-01' }),
+    makeCase({ caseNumber: 'C', assignee: 'Lee', status: 'Reopened', type: 'Odd type', tags: 'blue', deadline: '2025-03-01', createdDate: '2023-01-01' }),
+    makeCase({ caseNumber: 'D', assignee: '', status: 'Open', type: '', tags: '', createdDate: '2025-03-01' }),
+  ];
+  const numbers = (list: typeof cases) => list.map((item) => item.caseNumber);
+
+  it.each<[string, Partial<CaseFilterState>, string[], string[]?]>([
+    ['defaults', {}, ['A', 'B', 'C', 'D']],
+    ['assignees', { assignees: ['Lee'] }, ['A', 'C']],
+    ['empty assignee', { assignees: [''] }, ['D']],
+    ['statuses', { statuses: ['Closed', 'Open'] }, ['A', 'B', 'D']],
+    ['types', { types: ['Informational'] }, ['B']],
+    ['tags, any piece', { tags: ['blue'] }, ['A', 'C']],
+    ['preset types', {}, ['A', 'B'], ['ADA - Events', 'Informational']],
+    ['deadline upcoming', { deadline: 'upcoming' }, ['A']],
+    ['deadline past due', { deadline: 'past-due' }, ['C']],
+    ['no deadline', { deadline: 'no-deadline' }, ['B', 'D']],
+    ['six months', { createdAge: 'six-months' }, ['A', 'C']],
+    ['twelve months', { createdAge: 'twelve-months' }, ['C']],
+    ['overdue only', { overdueOnly: true }, ['A', 'C']],
+    ['search', { searchQuery: ' c ' }, ['C']],
+    ['all together', { assignees: ['Lee'], tags: ['blue'], overdueOnly: true, deadline: 'past-due' }, ['C']],
+  ])('%s', (_label, partial, expected, presetTypes) => {
+    expect(numbers(applyCaseFilters(cases, filtersWith(partial), presetTypes))).toEqual(expected);
+  });
+
+  it('keeps the input order', () => {
+    expect(numbers(applyCaseFilters([...cases].reverse(), filtersWith({ assignees: ['Lee'] })))).toEqual(['C', 'A']);
+  });
+
+  it('counts open and overdue cases', () => {
+    expect(caseStats(cases)).toEqual({ open: 3, overdue: 2 });
+  });
+});
+
+describe('presets', () => {
+  const cases = [
+    makeCase({ type: 'ADA - Events' }),
+    makeCase({ type: 'ADA - Accommodations' }),
+    makeCase({ type: 'QVRA - Queries' }),
+    makeCase({ type: '' }),
+    makeCase({ type: 'Something new' }),
+    makeCase({ type: 'ada - events' }),
+  ];
+
+  it('no type stands in two groups', () => {
+    const all = TYPE_PRESETS.flatMap((preset) => preset.types);
+    expect(new Set(all).size).toBe(all.length);
+  });
+
+  it('lists the groups with cases in table order, then Other', () => {
+    expect(typeGroupTabs(cases)).toEqual([
+      { label: 'Informals', count: 1 },
+      { label: 'ADA', count: 2 },
+      { label: 'Other', count: 3 },
+    ]);
+    expect(typeGroupTabs([])).toEqual([]);
+  });
+
+  it.each([
+    ['All', []],
+    ['PMR', ['YAX - Pregnancy Modification']],
+    ['Other', ['', 'Something new', 'ada - events']],
+    ['Unknown label', []],
+  ])('preset %j restricts to %j', (label, expected) => {
+    expect(presetTypesFor(label, cases)).toEqual(expected);
+  });
+
+  it('Other restricts nothing when every case is in a group', () => {
+    const grouped = cases.slice(0, 3);
+    expect(applyCaseFilters(grouped, DEFAULT_FILTERS, presetTypesFor('Other', grouped))).toHaveLength(3);
+  });
+});
+
+describe('option lists', () => {
+  it('are distinct and sorted, empty text included', () => {
+    const options = filterOptions([
+      makeCase({ assignee: 'zed', status: 'Open', type: 'b', tags: 'x; y' }),
+      makeCase({ assignee: 'Amy', status: 'closed', type: '', tags: 'y, W' }),
+      makeCase({ assignee: 'zed', status: 'Open', type: 'B', tags: '' }),
+    ]);
+    expect(options.assigneeOptions).toEqual(['Amy', 'zed']);
+    expect(options.statusOptions).toEqual(['closed', 'Open']);
+    expect(options.typeOptions).toEqual(['', 'b', 'B']);
+    expect(options.tagOptions).toEqual(['W', 'x', 'y']);
+  });
+});
+
+describe('activeFilterCount', () => {
+  it.each<[Partial<CaseFilterState>, number]>([
+    [{}, 0],
+    [{ searchQuery: '   ' }, 0],
+    [{ searchQuery: 'a' }, 1],
+    [{ assignees: ['a'], statuses: ['b'] }, 2],
+    [{ typePreset: 'Other' }, 1],
+    [
+      {
+        searchQuery: 'a',
+        assignees: ['a'],
+        statuses: ['b'],
+        types: ['c'],
+        tags: ['d'],
+        typePreset: 'ADA',
+        deadline: 'upcoming',
+        createdAge: 'six-months',
+        overdueOnly: true,
+      },
+      9,
+    ],
+  ])('%j counts %i', (partial, expected) => {
+    expect(activeFilterCount(filtersWith(partial))).toBe(expected);
+  });
+});
+
+describe('pruneFilters', () => {
+  it('keeps only chosen values that still occur, in order of choice', () => {
+    const filters = filtersWith({
+      assignees: ['Zoe', 'Gone', 'Amy'],
+      tags: ['b', 'old'],
+      searchQuery: 'x',
+      typePreset: 'PMR',
+      overdueOnly: true,
+    });
+    const pruned = pruneFilters(filters, [makeCase({ assignee: 'Amy', tags: 'a; b' }), makeCase({ assignee: 'Zoe' })]);
+    expect(pruned).toEqual({ ...filters, assignees: ['Zoe', 'Amy'], tags: ['b'] });
+  });
+
+  it('gives the same state back when nothing goes', () => {
+    const filters = filtersWith({ statuses: ['Open'] });
+    expect(pruneFilters(filters, [makeCase({ status: 'Open' })])).toBe(filters);
+  });
+});
