@@ -24,6 +24,7 @@
 #include "json.hpp"
 #include "sql_cases/cell_text.hpp"
 #include "sql_cases/grouping.hpp"
+#include "sql_cases/json_text.hpp"
 #include "sql_cases/load.hpp"
 
 extern char** environ;
@@ -140,6 +141,7 @@ double seconds_since(Clock::time_point start) {
 // figure the child wrote and its peak resident size in MiB.
 template <class Body>
 std::pair<double, double> in_child(Body body) {
+    std::fflush(stdout);
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) std::exit(1);
     const pid_t pid = ::fork();
@@ -212,22 +214,32 @@ int main(int argc, char** argv) {
     const std::vector<Cells> cells = make_export_rows(row_count);
     fmt::print("export rows: {}\n", cells.size());
 
-    // Fold plus JSON alone, on rows already read.
+    // Fold plus JSON alone, on rows already read. The second round in the same
+    // process reuses memory the first one touched.
     auto [fold_seconds, fold_mib] = in_child([&] {
-        std::vector<CaseRow> rows = to_case_rows(cells);
-        const auto start = Clock::now();
-        const auto cases = group_case_rows(std::move(rows));
-        const Json json = cases_to_json(cases);
-        const double elapsed = seconds_since(start);
-        fmt::print("  fold: {} cases\n", cases.size());
-        const auto dump_start = Clock::now();
-        const std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace);
-        fmt::print("  JSON text: {:.1f} MiB, dump {:.3f} s\n", text.size() / 1048576.0, seconds_since(dump_start));
+        double first = 0;
+        for (int round = 0; round < 2; ++round) {
+            std::vector<CaseRow> rows = to_case_rows(cells);
+            const auto start = Clock::now();
+            const auto cases = group_case_rows(std::move(rows));
+            const double fold = seconds_since(start);
+            const std::string text = cases_to_json_text(cases);
+            const double elapsed = seconds_since(start);
+            fmt::print("  round {}: fold {:.3f} s, JSON text {:.3f} s ({} cases, {:.1f} MiB)\n", round + 1, fold,
+                       elapsed - fold, cases.size(), text.size() / 1048576.0);
+            if (round == 0) first = elapsed;
+        }
+        {
+            const auto cases = group_case_rows(to_case_rows(cells));
+            const auto start = Clock::now();
+            const Json tree = cases_to_json(cases);
+            fmt::print("  JSON tree (cases_to_json) instead of text: {:.3f} s\n", seconds_since(start));
+        }
         std::fflush(stdout);
-        return elapsed;
+        return first;
     });
-    fmt::print("fold+JSON: {:.3f} s, {:.0f} rows/s, peak {:.1f} MiB\n", fold_seconds, cells.size() / fold_seconds,
-               fold_mib);
+    fmt::print("fold+JSON text (first round): {:.3f} s, {:.0f} rows/s, peak {:.1f} MiB\n", fold_seconds,
+               cells.size() / fold_seconds, fold_mib);
 
     const std::string fixture = (dir / "fixture.json").string();
     write_fixture(cells, fixture);
@@ -252,13 +264,13 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         auto cases = load_sql_cases();
         if (!cases) return -1.0;
-        const Json json = cases_to_json(cases.value());
+        const std::string json = cases_to_json_text(cases.value());
         return seconds_since(start);
     });
     if (load_seconds < 0) {
         std::fprintf(stderr, "the load failed; see %s\n", (dir / "load.log").c_str());
     } else {
-        fmt::print("load_sql_cases + JSON end to end: {:.3f} s, {:.0f} rows/s, peak {:.1f} MiB\n", load_seconds,
+        fmt::print("load_sql_cases + JSON text end to end: {:.3f} s, {:.0f} rows/s, peak {:.1f} MiB\n", load_seconds,
                    cells.size() / load_seconds, load_mib);
     }
 

@@ -8,6 +8,7 @@ add_library(vantrel_sql_cases_fold STATIC
     ${VANTREL_SQL_CASES_SRC}/trim.cpp
     ${VANTREL_SQL_CASES_SRC}/case_row.cpp
     ${VANTREL_SQL_CASES_SRC}/case_summary.cpp
+    ${VANTREL_SQL_CASES_SRC}/json_text.cpp
     ${VANTREL_SQL_CASES_SRC}/grouping.cpp
     ${VANTREL_SQL_CASES_SRC}/milestones.cpp
     ${VANTREL_SQL_CASES_SRC}/duration.cpp

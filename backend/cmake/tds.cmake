@@ -39,3 +39,7 @@ vantrel_add_test(tds_double_interop_test
     LIBS vantrel_tds_double)
 target_compile_definitions(tds_double_interop_test PRIVATE
     VANTREL_TEDIOUS_DIR="${VANTREL_TESTS}/tds/tedious")
+
+# Benchmark (prints figures; not a test): tds_client_bench [rows]
+add_executable(tds_client_bench ${VANTREL_TESTS}/tds/client_bench.cpp)
+target_link_libraries(tds_client_bench PRIVATE vantrel_tds_double vantrel_core)

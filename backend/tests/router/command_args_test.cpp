@@ -12,6 +12,8 @@ struct IntegerCase {
     const char* refusal;
 };
 
+void PrintTo(const IntegerCase& c, std::ostream* out) { *out << c.body; }
+
 class NoteIdArgument : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(NoteIdArgument, TakesOnlyWholeSigned64BitNumbers) {

@@ -77,6 +77,8 @@ struct RefusalCase {
     const char* text;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.command << " " << c.args; }
+
 class RouterRefusals : public RouterTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RouterRefusals, RefusesBadArgumentsBeforeTheBodyRuns) {

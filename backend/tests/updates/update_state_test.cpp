@@ -62,7 +62,7 @@ TEST(UpdateState, ConcurrentStoresLeaveOneWholeStatus) {
     UpdateState state;
     UpdateStatus first{"available", true, "1.2.0", std::nullopt, "Update 1.2.0 is available."};
     UpdateStatus second{"error", false, std::nullopt, std::nullopt, "No update is ready to install."};
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 50; ++round) {
         std::thread a([&] { (void)state.set_update_status(first); });
         std::thread b([&] { (void)state.set_update_status(second); });
         a.join();

@@ -104,7 +104,7 @@ export async function launchApp({ display, home, dataHome, env: extra, debug = t
     /** The X window of the program's window "main". */
     async windowId() {
       return waitFor(async () => {
-        const { stdout: ids } = await run('xdotool', ['search', '--onlyvisible', '--pid', String(child.pid), '--name', '^Vantrel$'], { env });
+        const { stdout: ids } = await run('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(child.pid), '--name', '^Vantrel$'], { env });
         return ids.trim().split('\n').filter(Boolean)[0];
       }, { timeoutMs: START_TIMEOUT_MS, what: 'the window "Vantrel"' });
     },

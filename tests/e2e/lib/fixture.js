@@ -11,19 +11,30 @@ const HOOK = { timeout: 45_000 };
 /** The options of a test that needs the built program. */
 export const needsApp = { skip: appMissingReason() ?? false, timeout: TEST_TIMEOUT_MS };
 
-/** Starts a display before the file's tests and stops it after them; answers a getter. */
+/**
+ * Starts a display before the file's tests and stops it after them; answers a getter,
+ * whose `ready` promise other hooks await (top-level hooks need not run one after another).
+ */
 export function useDisplay() {
   let display = null;
+  let markReady;
+  const ready = new Promise((resolve) => { markReady = resolve; });
   before(async () => {
-    if (!appMissingReason()) display = await startDisplay();
+    try {
+      if (!appMissingReason()) display = await startDisplay();
+    } finally {
+      markReady();
+    }
   }, HOOK);
   after(async () => {
     await display?.stop();
   }, HOOK);
-  return () => {
+  const get = () => {
     if (!display) throw new Error('no display: the file-level set-up failed');
     return display.display;
   };
+  get.ready = ready;
+  return get;
 }
 
 /** A fresh home for the test `t`, removed when the test ends. */
@@ -40,7 +51,8 @@ export async function startApp(t, display, { home, ...options } = {}) {
   t.after(async () => {
     await app.kill();
     if (t.passed === false || process.env.VANTREL_E2E_VERBOSE) {
-      t.diagnostic(`program stderr:\n${app.stderr.slice(-4000)}`);
+      t.diagnostic('program stderr (last lines):');
+      for (const line of app.stderr.trimEnd().split('\n').slice(-25)) t.diagnostic(line);
     }
   });
   return app;
@@ -63,6 +75,7 @@ export function useSharedApp(getDisplay) {
   let page = null;
   before(async () => {
     if (appMissingReason()) return;
+    await getDisplay.ready;
     home = await makeHome();
     app = await launchApp({ display: getDisplay(), home: home.home, dataHome: home.dataHome });
     try {

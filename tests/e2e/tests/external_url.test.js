@@ -78,7 +78,8 @@ test('mailto, tel and garbage are refused and nothing is launched', needsApp, as
   const { page } = await openApp(t, display(), { home: opener.home, env: opener.env });
   for (const { url, text } of refused) {
     await t.test(JSON.stringify(url), async () => {
-      assert.deepEqual(await callBridge(page, 'openExternalUrl', url), { resolved: false, value: text });
+      const answer = await callBridge(page, 'openExternalUrl', url);
+      assert.deepEqual(answer, { resolved: false, value: text, type: 'string', isError: false });
     });
   }
   // A last accepted URL: once its launch is recorded, any launch of a refused one would be too.

@@ -55,10 +55,11 @@ async function startExport(page) {
 const exportAnswer = (page) => page.evaluate(() => window.__e2eExport);
 
 /** The program's visible window other than "main": the save dialog. */
+// xdotool joins its criteria with "any" unless told "--all".
 async function saveDialog(app) {
   const main = await app.windowId();
   return waitFor(async () => {
-    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--pid', String(app.child.pid), '--name', '.*'], { env: app.env });
+    const { stdout } = await run('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(app.child.pid)], { env: app.env });
     const others = stdout.trim().split('\n').filter((id) => id && id !== main);
     return others[0];
   }, { timeoutMs: 15_000, what: 'the save dialog' });
@@ -109,7 +110,8 @@ test('cancelling the save dialog answers null and writes nothing', needsApp, asy
   const home = await freshHome(t);
   const { app, page } = await openApp(t, display(), { home });
   await addNotes(page, [['C-1', 'not exported']]);
-  const homeBefore = (await readdir(home.home)).sort();
+  const csvFiles = async () => (await readdir(home.home, { recursive: true })).filter((f) => f.endsWith('.csv'));
+  assert.deepEqual(await csvFiles(), []);
 
   await startExport(page);
   const dialog = await saveDialog(app);
@@ -119,5 +121,6 @@ test('cancelling the save dialog answers null and writes nothing', needsApp, asy
 
   const answer = await waitFor(() => exportAnswer(page), { timeoutMs: 10_000, what: 'the export to answer' });
   assert.deepEqual(answer, { resolved: true, value: null });
-  assert.deepEqual((await readdir(home.home)).sort(), homeBefore);
+  // The dialog's own settings may land in the config folder; no CSV file may appear anywhere.
+  assert.deepEqual(await csvFiles(), []);
 });

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/data_dirs.hpp"
 #include "platform/save_dialog.hpp"
@@ -17,7 +18,9 @@ ShellApp::ShellApp(const AppContext& context, std::vector<std::string> process_a
 const AppConfig& ShellApp::config() const { return context_.config; }
 
 void ShellApp::emit(const std::string& event, const Json& payload) {
-    if (bridge_) bridge_->emit_event(event, payload);
+    // Callers treat a throw as a failed send.
+    if (!bridge_) throw std::runtime_error("the window \"main\" is not available to send events to");
+    bridge_->emit_event(event, payload);
 }
 
 Result<std::filesystem::path> ShellApp::app_data_dir() const {

@@ -389,9 +389,13 @@ SqlValue read_value(TokenReader& reader, const TypeInfo& info) {
         return SqlValue::other(display_fixed(type, p, static_cast<std::size_t>(fixed)));
     }
     if (info.plp) {
-        Bytes data;
-        if (!read_plp(reader, &data)) return SqlValue::null();
-        return bytes_value(info, data.data(), data.size());
+        // One scratch buffer per thread: a long export has millions of values.
+        thread_local Bytes scratch;
+        scratch.clear();
+        if (!read_plp(reader, &scratch)) return SqlValue::null();
+        SqlValue value = bytes_value(info, scratch.data(), scratch.size());
+        if (scratch.capacity() > (1u << 20)) Bytes().swap(scratch);
+        return value;
     }
     if (is_bytelen(type)) {
         const std::uint8_t size = reader.u8();

@@ -85,34 +85,71 @@ Bytes utf8_to_utf16le(std::string_view utf8) {
 std::size_t utf16_units(std::string_view utf8) { return utf8_to_utf16le(utf8).size() / 2; }
 
 void append_utf16le_as_utf8(const std::uint8_t* data, std::size_t size, std::string& out) {
+    // First the exact length, then the bytes in place: no growth on the way.
+    std::size_t length = 0;
+    for (std::size_t i = 0; i + 1 < size;) {
+        const std::uint16_t unit = read_u16(data + i);
+        i += 2;
+        if (unit < 0x80) {
+            length += 1;
+        } else if (unit < 0x800) {
+            length += 2;
+        } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < size && read_u16(data + i) >= 0xDC00 &&
+                   read_u16(data + i) <= 0xDFFF) {
+            length += 4;
+            i += 2;
+        } else {
+            length += 3;  // the character itself, or U+FFFD for a lone surrogate
+        }
+    }
+    if (size % 2) length += 3;
+    const std::size_t start = out.size();
+    out.resize(start + length);
+    char* p = out.data() + start;
+    auto put = [&p](char32_t cp) {
+        if (cp < 0x80) {
+            *p++ = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (cp >> 6));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            *p++ = static_cast<char>(0xE0 | (cp >> 12));
+            *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xF0 | (cp >> 18));
+            *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    };
     std::size_t i = 0;
     while (i + 1 < size) {
         const std::uint16_t unit = read_u16(data + i);
         i += 2;
         if (unit < 0x80) {
-            out += static_cast<char>(unit);
+            *p++ = static_cast<char>(unit);
         } else if (unit >= 0xD800 && unit <= 0xDBFF) {
             if (i + 1 < size) {
                 const std::uint16_t low = read_u16(data + i);
                 if (low >= 0xDC00 && low <= 0xDFFF) {
                     i += 2;
-                    append_utf8(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00), out);
+                    put(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00));
                     continue;
                 }
             }
-            append_utf8(replacement, out);
+            put(replacement);
         } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            append_utf8(replacement, out);
+            put(replacement);
         } else {
-            append_utf8(unit, out);
+            put(unit);
         }
     }
-    if (i < size) append_utf8(replacement, out);
+    if (i < size) put(replacement);
 }
 
 std::string utf16le_to_utf8(const std::uint8_t* data, std::size_t size) {
     std::string out;
-    out.reserve(size / 2);
     append_utf16le_as_utf8(data, size, out);
     return out;
 }
