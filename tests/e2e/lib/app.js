@@ -32,7 +32,7 @@ export async function makeHome() {
 function appEnv({ display, home, dataHome, port, extra }) {
   const env = { ...process.env };
   for (const key of Object.keys(env)) {
-    if (key.startsWith('XDG_') || key.startsWith('QT') || key === 'WAYLAND_DISPLAY') delete env[key];
+    if (/^(XDG_|QT|MAXIENT_SQLSERVER_)/.test(key) || key === 'WAYLAND_DISPLAY') delete env[key];
   }
   Object.assign(env, {
     DISPLAY: display,

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +40,19 @@ std::string read_resource(const char* path) {
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll().toStdString();
 }
+
+// The window "main": closing it ends the application even while another
+// window (an open save dialog) is still up.
+class MainView : public QWebEngineView {
+public:
+    using QWebEngineView::QWebEngineView;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        QWebEngineView::closeEvent(event);
+        if (event->isAccepted()) QCoreApplication::quit();
+    }
+};
 
 // Keeps the window on the application's own origin.
 class AppPage : public QWebEnginePage {
@@ -153,10 +168,12 @@ Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> proc
             profile->installUrlSchemeHandler("app", new AssetSchemeHandler(context.assets, profile));
 
             const WindowConfig& cfg = context.config.main_window;
-            window = std::make_unique<QWebEngineView>();
+            window = std::make_unique<MainView>();
             auto* page = new AppPage(profile, window.get());
             window->setPage(page);
             window->setWindowTitle(QString::fromStdString(cfg.title));
+            // The 16-pixel image of the application icon.
+            window->setWindowIcon(QIcon(QIcon(":/vantrel/icon.ico").pixmap(16, 16)));
             window->setMinimumSize(cfg.min_width, cfg.min_height);
             window->resize(cfg.width, cfg.height);
 
