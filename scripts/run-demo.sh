@@ -50,6 +50,9 @@ export MAXIENT_SQLSERVER_DATABASE=Halvex
 unset MAXIENT_SQLSERVER_PASSWORD
 export MAXIENT_SQLSERVER_CONNECTION_STRING="Server=127.0.0.1,$port;Database=Halvex;User Id=maxient_reader;Password=$password;Encrypt=true;TrustServerCertificate=true"
 
+# Chromium's sandbox refuses to run as root.
+if [[ $(id -u) -eq 0 ]]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+
 # Run from out/demo so no .env file of the work tree overrides these settings.
 cd "$out"
 status=0

@@ -23,6 +23,11 @@ target_link_libraries(vantrel_brotli PUBLIC vantrel_core PkgConfig::BROTLI)
 add_library(vantrel_commands STATIC ${VANTREL_SRC}/lib.cpp ${VANTREL_SRC}/commands.cpp)
 target_link_libraries(vantrel_commands PUBLIC
     vantrel_runtime vantrel_sql_cases vantrel_notes vantrel_url vantrel_updates vantrel_app_config)
+if(VANTREL_SQL_TRUST_SERVER_CERTIFICATE)
+    target_compile_definitions(vantrel_commands PRIVATE VANTREL_SQL_TRUST_SERVER_CERTIFICATE=true)
+else()
+    target_compile_definitions(vantrel_commands PRIVATE VANTREL_SQL_TRUST_SERVER_CERTIFICATE=false)
+endif()
 
 # Front end: npm build into dist/renderer, then the compressed asset table.
 file(GLOB_RECURSE VANTREL_RENDERER_SOURCES CONFIGURE_DEPENDS

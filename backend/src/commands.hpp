@@ -1,5 +1,6 @@
 #pragma once
-// The bodies of the ten commands, each taking typed arguments.
+// The bodies of the ten commands, each taking typed arguments and answering
+// the JSON text of its result.
 #include <cstdint>
 #include <string>
 
@@ -13,15 +14,15 @@ namespace vantrel::commands {
 
 
 
-Result<Json> load_cases();
-Result<Json> list_notes(AppState& state, const std::string& case_number);
-Result<Json> list_all_notes(AppState& state);
-Result<Json> add_note(AppState& state, const std::string& case_number, const std::string& body);
-Result<Json> delete_note(AppState& state, std::int64_t note_id);
-Result<Json> export_all_notes_csv(AppHandle& app, AppState& state);
-Result<Json> open_external_url(const std::string& url);
-Json get_update_status(AppState& state);
-Result<Json> check_for_updates(AppHandle& app, AppState& state);
-Result<Json> quit_and_install_update(AppHandle& app, AppState& state);
+Result<std::string> load_cases();
+Result<std::string> list_notes(AppState& state, const std::string& case_number);
+Result<std::string> list_all_notes(AppState& state);
+Result<std::string> add_note(AppState& state, const std::string& case_number, const std::string& body);
+Result<std::string> delete_note(AppState& state, std::int64_t note_id);
+Result<std::string> export_all_notes_csv(AppHandle& app, AppState& state);
+Result<std::string> open_external_url(const std::string& url);
+std::string get_update_status(AppState& state);
+Result<std::string> check_for_updates(AppHandle& app, AppState& state);
+Result<std::string> quit_and_install_update(AppHandle& app, AppState& state);
 
 }  // namespace vantrel::commands

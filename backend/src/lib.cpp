@@ -47,7 +47,7 @@ AppState& take_state(CommandEnvironment& env, const std::string& command) {
                   "`. You must call `.manage()` before using this command"};
 }
 
-using Body = std::function<Result<Json>(CommandEnvironment&, const CommandArgs&)>;
+using Body = std::function<Result<std::string>(CommandEnvironment&, const CommandArgs&)>;
 
 const std::unordered_map<std::string_view, Body>& command_table() {
     using namespace commands;
@@ -79,7 +79,7 @@ const std::unordered_map<std::string_view, Body>& command_table() {
         {"open_external_url",
          [](CommandEnvironment&, const CommandArgs& args) { return open_external_url(take(args.string("url"))); }},
         {"get_update_status",
-         [](CommandEnvironment& env, const CommandArgs&) -> Result<Json> {
+         [](CommandEnvironment& env, const CommandArgs&) -> Result<std::string> {
              return get_update_status(take_state(env, "get_update_status"));
          }},
         {"check_for_updates",
@@ -104,7 +104,7 @@ void run_task(CommandEnvironment& env, const Body& body, const std::string& name
               const Responder& responder) {
     try {
         const CommandArgs args(name, payload);
-        Result<Json> answer = body(env, args);
+        Result<std::string> answer = body(env, args);
         if (answer) {
             responder.resolve(answer.value());
         } else {

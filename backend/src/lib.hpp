@@ -31,7 +31,7 @@ Result<void> setup_app_state(AppHandle& app, platform::StateRegistry& registry);
 
 // How a task answers its page call; each answers once, from any thread.
 struct Responder {
-    std::function<void(const Json&)> resolve;
+    std::function<void(const std::string& json_text)> resolve;
     std::function<void(const std::string&)> reject;
 };
 

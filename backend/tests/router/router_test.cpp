@@ -40,7 +40,7 @@ protected:
         auto promise = std::make_shared<std::promise<Answer>>();
         auto future = promise->get_future();
         Responder responder{
-            [promise](const Json& value) { promise->set_value({true, value}); },
+            [promise](const std::string& json) { promise->set_value({true, Json::parse(json)}); },
             [promise](const std::string& text) { promise->set_value({false, Json(text)}); },
         };
         if (!dispatch_command(*env_, Invocation{name, InvokeBody::json(args_json), responder})) return std::nullopt;

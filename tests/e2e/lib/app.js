@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
-import { freePort, run, waitFor, within } from './util.js';
+import { GiveUp, freePort, run, waitFor, within } from './util.js';
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 export const APP_BINARY = path.resolve(process.env.VANTREL_APP ?? path.join(repoRoot, 'out/build/backend/quillmere'));
@@ -70,9 +70,10 @@ export async function launchApp({ display, home, dataHome, env: extra, debug = t
   let stderr = '';
   child.stdout.on('data', (chunk) => { stdout += chunk; });
   child.stderr.on('data', (chunk) => { stderr += chunk; });
+  let spawnError = null;
   const exited = new Promise((resolve) => {
     child.on('exit', (code, signal) => resolve({ code, signal }));
-    child.on('error', (error) => resolve({ code: null, signal: null, error }));
+    child.on('error', (error) => { spawnError = error; resolve({ code: null, signal: null, error: error.message }); });
   });
   let browser = null;
 
@@ -82,13 +83,13 @@ export async function launchApp({ display, home, dataHome, env: extra, debug = t
     exited,
     get stdout() { return stdout; },
     get stderr() { return stderr; },
-    isRunning: () => child.exitCode === null && child.signalCode === null,
+    isRunning: () => !spawnError && child.exitCode === null && child.signalCode === null,
 
     /** Connects puppeteer and answers the application's page once the bridge is installed. */
     async connect() {
       const browserURL = `http://127.0.0.1:${port}`;
       await waitFor(async () => {
-        if (!app.isRunning()) throw new Error(`the program exited early: ${JSON.stringify(await exited)}\n${stderr}`);
+        if (!app.isRunning()) throw new GiveUp(`the program exited early: ${JSON.stringify(await exited)}\n${stderr}`);
         const response = await fetch(`${browserURL}/json/version`);
         return response.ok;
       }, { timeoutMs: START_TIMEOUT_MS, intervalMs: 200, what: 'the remote-debugging endpoint' });

@@ -23,7 +23,13 @@ export function run(file, args, { env = process.env, timeoutMs = 10_000 } = {}) 
   });
 }
 
-/** Polls `probe` until it answers a truthy value; rejects after the time-out with what was awaited. */
+/** Thrown by a probe of `waitFor` when waiting longer cannot help. */
+export class GiveUp extends Error {}
+
+/**
+ * Polls `probe` until it answers a truthy value; rejects after the time-out with what was
+ * awaited, or at once when the probe throws `GiveUp`.
+ */
 export async function waitFor(probe, { timeoutMs = 10_000, intervalMs = 100, what = 'condition' } = {}) {
   const deadline = Date.now() + timeoutMs;
   let lastError;
@@ -32,6 +38,7 @@ export async function waitFor(probe, { timeoutMs = 10_000, intervalMs = 100, wha
       const value = await probe();
       if (value) return value;
     } catch (error) {
+      if (error instanceof GiveUp) throw error;
       lastError = error;
     }
     if (Date.now() >= deadline) {

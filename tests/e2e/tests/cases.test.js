@@ -13,7 +13,9 @@ import { needsApp, openApp, useDisplay } from '../lib/fixture.js';
 import { run, within } from '../lib/util.js';
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-const TDS_DOUBLE = path.join(path.dirname(APP_BINARY), 'tds_double');
+const TDS_DOUBLE = process.env.VANTREL_BUILD
+  ? path.resolve(process.env.VANTREL_BUILD, 'backend/tds_double')
+  : path.join(path.dirname(APP_BINARY), 'tds_double');
 const GENERATOR = path.join(repoRoot, 'tools/demo-data/generate.py');
 const PASSWORD = `e2e-${process.pid}-${Date.now()}`;
 const USER = 'maxient_reader';

@@ -69,7 +69,7 @@ void ShellBridge::invoke(const QString& command, const QString& kind, const QStr
             payload = InvokeBody::bytes(std::vector<std::uint8_t>(raw.begin(), raw.end()));
         }
         Responder responder{
-            [this, call_id](const Json& value) { answer_later(call_id, true, value.dump()); },
+            [this, call_id](const std::string& json) { answer_later(call_id, true, json); },
             [this, call_id](const std::string& text) { answer_later(call_id, false, Json(text).dump()); },
         };
         router_(env_, Invocation{name, std::move(payload), std::move(responder)});
@@ -85,7 +85,7 @@ void ShellBridge::invoke(const QString& command, const QString& kind, const QStr
     }
     // Not a command of the shell or of a component: the router decides.
     Responder responder{
-        [this, call_id](const Json& value) { answer_later(call_id, true, value.dump()); },
+        [this, call_id](const std::string& json) { answer_later(call_id, true, json); },
         [this, call_id](const std::string& text) { answer_later(call_id, false, Json(text).dump()); },
     };
     if (!router_(env_, Invocation{name, InvokeBody::json(body.toStdString()), std::move(responder)})) {

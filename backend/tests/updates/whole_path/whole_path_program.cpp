@@ -36,7 +36,7 @@ Answer call(vantrel::CommandEnvironment& env, const std::string& name) {
     auto answered = std::make_shared<std::promise<Answer>>();
     auto answer = answered->get_future();
     vantrel::Responder responder{
-        [answered](const vantrel::Json& value) { answered->set_value({true, value.dump()}); },
+        [answered](const std::string& json) { answered->set_value({true, json}); },
         [answered](const std::string& text) { answered->set_value({false, text}); }};
     if (!vantrel::dispatch_command(env, {name, vantrel::InvokeBody::json("{}"), std::move(responder)})) {
         std::cout << "not routed: " << name << std::endl;
