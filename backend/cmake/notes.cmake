@@ -7,7 +7,7 @@ add_library(vantrel_notes STATIC
     ${VANTREL_SRC}/notes_text.cpp
     ${VANTREL_SRC}/notes_csv.cpp
     ${VANTREL_SRC}/platform/data_dirs.cpp)
-target_link_libraries(vantrel_notes PUBLIC vantrel_core PRIVATE SQLite::SQLite3)
+target_link_libraries(vantrel_notes PUBLIC vantrel_core vantrel_text PRIVATE SQLite::SQLite3)
 
 find_package(Qt6 COMPONENTS Widgets)
 if(Qt6_FOUND)

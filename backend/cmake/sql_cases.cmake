@@ -5,7 +5,6 @@ set(VANTREL_SQL_CASES_TESTS ${VANTREL_TESTS}/sql_cases)
 
 # The fold and its helpers: plain C++, no SQL Server client.
 add_library(vantrel_sql_cases_fold STATIC
-    ${VANTREL_SQL_CASES_SRC}/trim.cpp
     ${VANTREL_SQL_CASES_SRC}/case_row.cpp
     ${VANTREL_SQL_CASES_SRC}/case_summary.cpp
     ${VANTREL_SQL_CASES_SRC}/json_text.cpp
@@ -15,7 +14,7 @@ add_library(vantrel_sql_cases_fold STATIC
     ${VANTREL_SQL_CASES_SRC}/diagnostics.cpp
     ${VANTREL_SQL_CASES_SRC}/env.cpp
     ${VANTREL_SQL_CASES_SRC}/dotenv.cpp)
-target_link_libraries(vantrel_sql_cases_fold PUBLIC vantrel_core fmt::fmt)
+target_link_libraries(vantrel_sql_cases_fold PUBLIC vantrel_core vantrel_text fmt::fmt)
 
 vantrel_add_test(sql_cases_fold_test
     SOURCES

@@ -5,6 +5,7 @@
 
 #include "notes_sqlite.hpp"
 #include "notes_text.hpp"
+#include "text_trim.hpp"
 #include "text_utf8.hpp"
 
 namespace vantrel {
@@ -168,7 +169,7 @@ Result<std::vector<Note>> NoteStore::list_for_case(std::string_view case_number)
 Result<std::vector<Note>> NoteStore::list_all() { return list(kListAll, nullptr); }
 
 Result<Note> NoteStore::add(std::string_view case_number, std::string_view body) {
-    const std::string_view trimmed = trim_white_space(body);
+    const std::string_view trimmed = trim_view(body);
     if (trimmed.empty()) return Error("Note cannot be empty.");
 
     auto held = lock_.lock();

@@ -4,21 +4,9 @@
 #include <cstdint>
 #include <ctime>
 
-#include "text_utf8.hpp"
 
 namespace vantrel {
 namespace {
-
-bool is_white_space(char32_t cp) {
-    switch (cp) {
-        case 0x0009: case 0x000A: case 0x000B: case 0x000C: case 0x000D:
-        case 0x0020: case 0x0085: case 0x00A0: case 0x1680:
-        case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-            return true;
-        default:
-            return cp >= 0x2000 && cp <= 0x200A;
-    }
-}
 
 // Appends value zero-filled on the left to width digits.
 void append_digits(std::string& out, std::int64_t value, int width) {
@@ -30,23 +18,6 @@ void append_digits(std::string& out, std::int64_t value, int width) {
 }
 
 }  // namespace
-
-std::string_view trim_white_space(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        const auto d = utf8::decode_at(text, begin);
-        if (!d.valid || !is_white_space(d.code_point)) break;
-        begin += d.length;
-    }
-    // Walk forward once more to find where the trailing white space starts.
-    std::size_t end = begin;
-    for (std::size_t pos = begin; pos < text.size();) {
-        const auto d = utf8::decode_at(text, pos);
-        pos += d.length;
-        if (!d.valid || !is_white_space(d.code_point)) end = pos;
-    }
-    return text.substr(begin, end - begin);
-}
 
 Result<std::string> format_note_timestamp(std::chrono::system_clock::time_point when) {
     using namespace std::chrono;

@@ -1,5 +1,5 @@
 #pragma once
-// Text rules of the note store: trimming and the created_at time stamp.
+// The created_at time stamp of the note store.
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -7,10 +7,6 @@
 #include "error.hpp"
 
 namespace vantrel {
-
-// Removes leading and trailing code points with the Unicode White_Space
-// property and nothing else. Bytes that are not valid UTF-8 are kept.
-std::string_view trim_white_space(std::string_view text);
 
 // UTC in RFC 3339 form: 2024-05-01T12:30:05.250+00:00. The fraction is left
 // out at a whole second and otherwise has 3, 6 or 9 digits, the fewest that

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "sql_cases/env.hpp"
-#include "sql_cases/trim.hpp"
+#include "text_trim.hpp"
 
 namespace vantrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "sql_cases/trim.hpp"
+#include "text_trim.hpp"
 
 namespace vantrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "sql_cases/trim.hpp"
+#include "text_trim.hpp"
 
 namespace vantrel {
 namespace {

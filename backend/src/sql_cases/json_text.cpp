@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "sql_cases/case_row.hpp"
-#include "sql_cases/trim.hpp"
+#include "text_trim.hpp"
 
 namespace vantrel {
 namespace {

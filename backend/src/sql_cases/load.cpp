@@ -13,7 +13,7 @@
 #include "sql_cases/milestones_load.hpp"
 #include "sql_cases/quote.hpp"
 #include "sql_cases/sql_row_reader.hpp"
-#include "sql_cases/trim.hpp"
+#include "text_trim.hpp"
 
 namespace vantrel {
 namespace {

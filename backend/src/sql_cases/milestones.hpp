@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sql_cases/case_row.hpp"
-#include "sql_cases/trim.hpp"
+#include "text_trim.hpp"
 
 namespace vantrel {
 

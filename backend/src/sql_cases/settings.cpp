@@ -5,7 +5,7 @@
 #include "sql_cases/diagnostics.hpp"
 #include "sql_cases/dotenv.hpp"
 #include "sql_cases/env.hpp"
-#include "sql_cases/trim.hpp"
+#include "text_trim.hpp"
 
 #ifndef VANTREL_DEFAULT_SQL_HOST
 #define VANTREL_DEFAULT_SQL_HOST "localhost"

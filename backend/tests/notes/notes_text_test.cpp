@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "notes_text.hpp"
+#include "text_trim.hpp"
 
 namespace vantrel {
 namespace {
@@ -16,7 +17,7 @@ struct TrimCase {
 class TrimWhiteSpace : public ::testing::TestWithParam<TrimCase> {};
 
 TEST_P(TrimWhiteSpace, RemovesOnlyWhiteSpaceAtTheEnds) {
-    EXPECT_EQ(trim_white_space(GetParam().input), GetParam().expected);
+    EXPECT_EQ(trim_view(GetParam().input), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sql_cases/trim.hpp"
+#include "text_trim.hpp"
 
 namespace vantrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "sql_cases/trim.hpp"
+#include "text_trim.hpp"
 
 namespace vantrel {
 namespace {
