@@ -1,26 +1,50 @@
 #!/usr/bin/env bash
 # Runs every test: the back end through ctest, the renderer with Vitest, and
-# the end-to-end suite against the real application under Xvfb.
+# the end-to-end suite against the real application under Xvfb. Ends with one
+# line that adds up the three runners' counts.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/out/build}"
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 jobs="$(nproc)"
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
 failed=()
+passed_total=0
+failed_total=0
+skipped_total=0
+
+count() {  # count PASSED FAILED SKIPPED
+    passed_total=$((passed_total + ${1:-0}))
+    failed_total=$((failed_total + ${2:-0}))
+    skipped_total=$((skipped_total + ${3:-0}))
+}
 
 echo "== back end (ctest)"
-(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600) || failed+=(backend)
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600) 2>&1 | tee "$logs/ctest.log"
+[[ ${PIPESTATUS[0]} -eq 0 ]] || failed+=(backend)
+summary=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$logs/ctest.log" | tail -1)
+total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
+skipped=$(sed -n '/The following tests did not run/,/^$/p' "$logs/ctest.log" | grep -c '(Skipped)')
+count "$(( ${total:-0} - ${bad:-0} - skipped ))" "${bad:-0}" "$skipped"
 
 echo "== renderer (vitest)"
-(cd "$root/renderer" && npm test --silent) || failed+=(renderer)
+(cd "$root/renderer" && npm test --silent) 2>&1 | tee "$logs/vitest.log"
+[[ ${PIPESTATUS[0]} -eq 0 ]] || failed+=(renderer)
+line=$(sed 's/\x1b\[[0-9;]*m//g' "$logs/vitest.log" | grep -E '^ +Tests ' | tail -1)
+count "$(grep -oE '[0-9]+ passed' <<<"$line" | grep -oE '[0-9]+')" \
+      "$(grep -oE '[0-9]+ failed' <<<"$line" | grep -oE '[0-9]+')" \
+      "$(grep -oE '[0-9]+ skipped' <<<"$line" | grep -oE '[0-9]+')"
 
-if [[ -f "$root/tests/e2e/package.json" ]]; then
-    echo "== end to end"
-    (cd "$root/tests/e2e" && VANTREL_APP="$build/backend/quillmere" VANTREL_BUILD="$build" npm test --silent) || failed+=(e2e)
-fi
+echo "== end to end"
+(cd "$root/tests/e2e" && VANTREL_APP="$build/backend/quillmere" VANTREL_BUILD="$build" npm test --silent) 2>&1 |
+    tee "$logs/e2e.log"
+[[ ${PIPESTATUS[0]} -eq 0 ]] || failed+=(e2e)
+count "$(grep -E '^# pass ' "$logs/e2e.log" | tail -1 | grep -oE '[0-9]+')" \
+      "$(grep -E '^# fail ' "$logs/e2e.log" | tail -1 | grep -oE '[0-9]+')" \
+      "$(grep -E '^# skipped ' "$logs/e2e.log" | tail -1 | grep -oE '[0-9]+')"
 
-if ((${#failed[@]})); then
-    echo "FAILED: ${failed[*]}"
-    exit 1
-fi
-echo "all test suites passed"
+((${#failed[@]})) && echo "failing suites: ${failed[*]}"
+echo "all: $passed_total passed, $failed_total failed, $skipped_total skipped"
+((${#failed[@]} == 0))
