@@ -9,6 +9,7 @@ add_library(vantrel_tds STATIC
     ${VANTREL_SRC}/platform/tds/wire.cpp
     ${VANTREL_SRC}/platform/tds/tls_session.cpp
     ${VANTREL_SRC}/platform/tds/type_info.cpp
+    ${VANTREL_SRC}/platform/tds/row_store.cpp
     ${VANTREL_SRC}/platform/tds/client.cpp)
 target_link_libraries(vantrel_tds PUBLIC vantrel_core vantrel_net OpenSSL::SSL OpenSSL::Crypto)
 

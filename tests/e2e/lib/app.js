@@ -60,12 +60,12 @@ function appEnv({ display, home, dataHome, port, extra }) {
  * Starts the program. `debug: false` skips the remote-debugging port (for runs that
  * only look at the exit). Resolves once the process is spawned; use `connect()` for the page.
  */
-export async function launchApp({ display, home, dataHome, env: extra, debug = true }) {
+export async function launchApp({ display, home, dataHome, env: extra, args = [], debug = true }) {
   const port = debug ? await freePort() : null;
   const env = appEnv({ display, home, dataHome, port, extra });
   // Own process group, so the engine's helper processes go with it.
   // cwd is the fresh home: the case source reads .env files relative to it.
-  const child = spawn(APP_BINARY, [], { env, cwd: home, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(APP_BINARY, args, { env, cwd: home, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
   let stdout = '';
   let stderr = '';
   child.stdout.on('data', (chunk) => { stdout += chunk; });

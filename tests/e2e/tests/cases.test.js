@@ -10,7 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { APP_BINARY } from '../lib/app.js';
 import { callBridge } from '../lib/bridge.js';
 import { needsApp, openApp, useDisplay } from '../lib/fixture.js';
-import { run, within } from '../lib/util.js';
+import { run, waitFor, within } from '../lib/util.js';
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 const TDS_DOUBLE = process.env.VANTREL_BUILD
@@ -28,14 +28,15 @@ const options = {
 
 const display = useDisplay();
 let server = null;
+let silentServer = null;
 
-async function startDouble() {
+async function startDouble(extraArgs = []) {
   const dir = await mkdtemp(path.join(tmpdir(), 'vantrel-e2e-tds-'));
   const fixture = path.join(dir, 'fixture.json');
   const made = await run('python3', [GENERATOR, '--out', fixture, '--cases', '12', '--password', PASSWORD,
     '--user', USER, '--base-date', '2025-01-15']);
   assert.equal(made.code, 0, made.stderr);
-  const child = spawn(TDS_DOUBLE, ['--fixture', fixture, '--port', '0', '--tls'], { stdio: ['pipe', 'pipe', 'pipe'] });
+  const child = spawn(TDS_DOUBLE, ['--fixture', fixture, '--port', '0', '--tls', ...extraArgs], { stdio: ['pipe', 'pipe', 'pipe'] });
   let out = '';
   child.stderr.on('data', (chunk) => { out += chunk; });
   const port = await within(new Promise((resolve, reject) => {
@@ -62,13 +63,19 @@ async function startDouble() {
 }
 
 before(async () => {
-  if (!options.skip) server = await startDouble();
+  if (options.skip) return;
+  server = await startDouble();
+  // Accepts the connection and never answers: the login waits for its limit.
+  silentServer = await startDouble(['--silent']);
 }, { timeout: 30_000 });
-after(() => server?.stop(), { timeout: 10_000 });
+after(async () => {
+  await server?.stop();
+  await silentServer?.stop();
+}, { timeout: 10_000 });
 
-const connectionEnv = (password) => ({
+const connectionEnv = (password, port = server.port) => ({
   MAXIENT_SQLSERVER_PASSWORD: undefined,
-  MAXIENT_SQLSERVER_CONNECTION_STRING: `Server=127.0.0.1,${server.port};Database=Halvex;User Id=${USER};`
+  MAXIENT_SQLSERVER_CONNECTION_STRING: `Server=127.0.0.1,${port};Database=Halvex;User Id=${USER};`
     + `Password=${password};Encrypt=true;TrustServerCertificate=true`,
 });
 
@@ -81,9 +88,23 @@ test('loadCases answers the cases of the export', options, async (t) => {
 });
 
 test('loadCases with a wrong password is refused with a plain text', options, async (t) => {
-  const { page } = await openApp(t, display(), { env: connectionEnv(`${PASSWORD}-wrong`) });
+  const { app, page } = await openApp(t, display(), { env: connectionEnv(`${PASSWORD}-wrong`) });
   const answer = await callBridge(page, 'loadCases');
   assert.equal(answer.resolved, false, 'a wrong password must not load cases');
   assert.equal(answer.type, 'string');
-  assert.ok(answer.value.length > 0);
+  assert.equal(answer.value, 'Unable to log in to SQL Server.');
+  assert.ok(!app.stderr.includes(`${PASSWORD}-wrong`), 'the password must never reach standard error');
+});
+
+test('closing the window while a load is still logging in ends the program with exit code 0', options, async (t) => {
+  const { app, page } = await openApp(t, display(), { env: connectionEnv(PASSWORD, silentServer.port) });
+  // Not awaited: its answer is never delivered.
+  await page.evaluate(() => { window.quillmere.loadCases().catch(() => {}); });
+  await waitFor(() => app.stderr.includes('[maxient-sql] logging in to SQL Server'),
+    { timeoutMs: 10_000, what: 'the load to reach the login' });
+  const started = Date.now();
+  const result = await app.closeWindow();
+  assert.deepEqual({ code: result.code, signal: result.signal }, { code: 0, signal: null }, app.stderr);
+  assert.ok(Date.now() - started < 10_000, 'the exit must not wait for the login limit');
+  assert.ok(!app.stderr.includes('SQL login timed out'), app.stderr);
 });

@@ -48,3 +48,13 @@ test('closing the window ends the program with exit code 0', needsApp, async (t)
   const result = await app.closeWindow();
   assert.deepEqual({ code: result.code, signal: result.signal }, { code: 0, signal: null }, app.stderr);
 });
+
+test('command-line arguments of any kind change nothing at start-up', needsApp, async (t) => {
+  const args = ['--help', '-x=1 2', '', 'index.html', '--remote-debugging-port=1', '"quoted"'];
+  const { app, page } = await openApp(t, display(), { args });
+  assert.equal(await page.title(), 'Vantrel');
+  assert.equal(page.url(), 'app://localhost/index.html');
+  assert.deepEqual(await innerSize(page), { width: 1280, height: 840 });
+  const result = await app.closeWindow();
+  assert.equal(result.code, 0, app.stderr);
+});

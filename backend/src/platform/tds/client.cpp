@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/tds/row_store.hpp"
 #include "platform/tds/tls_session.hpp"
 #include "platform/tds/type_info.hpp"
 #include "platform/tds/wire.hpp"
@@ -365,10 +366,9 @@ struct ConnectionImpl {
         return columns;
     }
 
-    SqlRow read_row(std::uint8_t token, TokenReader& r, const SqlColumns& columns) {
+    void read_row(std::uint8_t token, TokenReader& r, RowStore& rows) {
         const std::size_t n = current_types.size();
-        std::vector<SqlValue> values;
-        values.reserve(n);
+        rows.begin_row(n);
         if (token == token_nbcrow) {
             const std::size_t bitmap_size = (n + 7) / 8;
             std::uint8_t small[64];
@@ -381,15 +381,15 @@ struct ConnectionImpl {
             std::memcpy(bitmap, r.take(bitmap_size), bitmap_size);
             for (std::size_t i = 0; i < n; ++i) {
                 if (bitmap[i / 8] & (1u << (i % 8))) {
-                    values.push_back(SqlValue::null());
+                    rows.add(SqlValue::null());
                 } else {
-                    values.push_back(read_value(r, current_types[i]));
+                    rows.add(read_value(r, current_types[i]));
                 }
             }
         } else {
-            for (std::size_t i = 0; i < n; ++i) values.push_back(read_value(r, current_types[i]));
+            for (std::size_t i = 0; i < n; ++i) rows.add(read_value(r, current_types[i]));
         }
-        return SqlRow(columns, std::move(values));
+        rows.end_row();
     }
 
     void discard_row(std::uint8_t token, TokenReader& r) {
@@ -490,15 +490,15 @@ struct ConnectionImpl {
     }
 
     Result<std::vector<SqlRow>> read_first_result(const SqlColumns& columns) {
-        std::vector<SqlRow> rows;
-        if (!response_pending) return rows;
+        if (!response_pending) return std::vector<SqlRow>();
+        RowStore rows(columns);
         try {
             TokenReader& r = *reader;
             std::optional<ServerMessage> first_error;
             for (;;) {
                 const std::uint8_t token = r.u8();
                 if (token == token_row || token == token_nbcrow) {
-                    rows.push_back(read_row(token, r, columns));
+                    read_row(token, r, rows);
                     continue;
                 }
                 if (handle_common(token, r, first_error)) continue;
@@ -517,7 +517,7 @@ struct ConnectionImpl {
         } catch (const StreamFailure& failure) {
             return stream_error(failure);
         }
-        return rows;
+        return rows.take_rows();
     }
 };
 

@@ -37,25 +37,36 @@ struct SqlColumn {
 
 using SqlColumns = std::shared_ptr<const std::vector<SqlColumn>>;
 
+// Values are immutable once the row is made, so copies of a row share them.
 class SqlRow {
 public:
-    SqlRow(SqlColumns columns, std::vector<SqlValue> values)
-        : columns_(std::move(columns)), values_(std::move(values)) {}
+    SqlRow(SqlColumns columns, std::vector<SqlValue> values) : columns_(std::move(columns)) {
+        auto owned = std::make_shared<const std::vector<SqlValue>>(std::move(values));
+        values_ = owned->data();
+        size_ = owned->size();
+        storage_ = std::move(owned);
+    }
+    // `size` values at `values`, kept alive by `storage` (shared by many rows
+    // of one result set, so a long export is not a vector per row).
+    SqlRow(SqlColumns columns, std::shared_ptr<const void> storage, const SqlValue* values, std::size_t size)
+        : columns_(std::move(columns)), storage_(std::move(storage)), values_(values), size_(size) {}
 
-    std::size_t size() const { return values_.size(); }
+    std::size_t size() const { return size_; }
     const std::vector<SqlColumn>& columns() const { return *columns_; }
     const std::string& name(std::size_t index) const { return (*columns_)[index].name; }
     const SqlValue& value(std::size_t index) const { return values_[index]; }
     // The first column named exactly `name`, or nullptr.
     const SqlValue* get(std::string_view name) const {
-        for (std::size_t i = 0; i < values_.size(); ++i)
+        for (std::size_t i = 0; i < size_; ++i)
             if ((*columns_)[i].name == name) return &values_[i];
         return nullptr;
     }
 
 private:
     SqlColumns columns_;
-    std::vector<SqlValue> values_;
+    std::shared_ptr<const void> storage_;
+    const SqlValue* values_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 }  // namespace vantrel::platform
