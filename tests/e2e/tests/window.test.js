@@ -1,7 +1,7 @@
 // The window "main": title, sizes, limits, and the exit when the user closes it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { needsApp, openApp, useDisplay } from '../lib/fixture.js';
+import { freshHome, needsApp, openApp, useDisplay } from '../lib/fixture.js';
 import { run, waitFor } from '../lib/util.js';
 
 const display = useDisplay();
@@ -57,4 +57,15 @@ test('command-line arguments of any kind change nothing at start-up', needsApp, 
   assert.deepEqual(await innerSize(page), { width: 1280, height: 840 });
   const result = await app.closeWindow();
   assert.equal(result.code, 0, app.stderr);
+});
+
+test('the page keeps its local storage across a restart', needsApp, async (t) => {
+  const home = await freshHome(t);
+  const first = await openApp(t, display(), { home });
+  await first.page.evaluate(() => window.localStorage.setItem('maxient.theme', 'dark'));
+  const closed = await first.app.closeWindow();
+  assert.equal(closed.code, 0, first.app.stderr);
+
+  const second = await openApp(t, display(), { home });
+  assert.equal(await second.page.evaluate(() => window.localStorage.getItem('maxient.theme')), 'dark');
 });
