@@ -28,6 +28,7 @@ target_link_libraries(tds_double PRIVATE vantrel_tds_double)
 
 vantrel_add_test(tds_unit_test
     SOURCES ${VANTREL_TESTS}/tds/connection_string_test.cpp ${VANTREL_TESTS}/tds/type_info_test.cpp
+        ${VANTREL_TESTS}/tds/row_store_test.cpp
     LIBS vantrel_tds)
 
 vantrel_add_test(tds_client_test

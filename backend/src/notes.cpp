@@ -49,7 +49,8 @@ Result<sqlite::Connection> connect(const std::string& path) {
 // Only ever called with the store's lock held.
 Result<sqlite::Connection> open_connection(const std::filesystem::path& db_path) {
     const std::string path = db_path.string();
-    return connect(path).context("Unable to open notes database: " + path);
+    // The message goes to the page as JSON text, so the path in it must be valid UTF-8.
+    return connect(path).context("Unable to open notes database: " + utf8::to_valid_lossy(path));
 }
 
 Result<std::string> text_column(sqlite3_stmt* stmt, int column) {

@@ -75,7 +75,7 @@ def milestones_text(rng, base):
             items.append(name)
     style = rng.randrange(7)
     if style == 0:
-        return json.dumps(items)  # ["a", "b"]
+        return '"[' + "; ".join(items) + ']"'  # list wrapped in a quote and a bracket
     if style == 1:
         return "; ".join(items)
     if style == 2:

@@ -83,9 +83,10 @@ Result<std::optional<EnvPair>> parse_env_line(std::string_view line) {
     if (equals == std::string_view::npos) return Error("expected KEY=VALUE");
     const std::string_view key = trim_view(line.substr(0, equals));
     if (key.empty()) return Error("missing key before '='");
-    if (!is_key_start(key.front())) return Error(fmt::format("invalid key '{}'", key));
+    // The text before "=" is not echoed: in a mistyped line it may hold a password.
+    if (!is_key_start(key.front())) return Error("invalid key");
     for (char c : key) {
-        if (!is_key_char(c)) return Error(fmt::format("invalid key '{}'", key));
+        if (!is_key_char(c)) return Error("invalid key");
     }
     const std::string_view raw = trim_view(line.substr(equals + 1));
     std::string value;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "sql_cases/diagnostics.hpp"
 #include "sql_cases/dotenv.hpp"
 #include "sql_cases/env.hpp"
@@ -24,6 +26,51 @@ constexpr const char* CONNECTION_STRING_VAR = "MAXIENT_SQLSERVER_CONNECTION_STRI
 constexpr std::array<std::string_view, 9> LOGGED_KEYS = {
     "server", "data source", "database", "initial catalog", "user id", "uid",
     "encrypt", "trustservercertificate", "integrated security"};
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Index just past the closing quote of the value opening at `open` (a doubled
+// quote stands for itself); the end of the text when the quote is never closed.
+std::size_t quoted_value_end(std::string_view s, std::size_t open) {
+    const char quote = s[open];
+    for (std::size_t i = open + 1; i < s.size(); ++i) {
+        if (s[i] != quote) continue;
+        if (i + 1 < s.size() && s[i + 1] == quote) {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return s.size();
+}
+
+// A quoted value without its quotes (doubled quotes undoubled, text after the
+// closing quote dropped), then every double quote stripped from both ends.
+std::string shown_value(std::string_view value) {
+    std::string shown;
+    if (!value.empty() && (value.front() == '"' || value.front() == '\'')) {
+        const char quote = value.front();
+        for (std::size_t i = 1; i < value.size(); ++i) {
+            if (value[i] == quote) {
+                if (i + 1 < value.size() && value[i + 1] == quote) {
+                    shown.push_back(quote);
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            shown.push_back(value[i]);
+        }
+    } else {
+        shown = std::string(value);
+    }
+    const auto first = shown.find_first_not_of('"');
+    if (first == std::string::npos) return {};
+    return shown.substr(first, shown.find_last_not_of('"') - first + 1);
+}
 
 void load_env_files() {
     for (const char* path : ENV_FILES) {
@@ -156,7 +203,28 @@ Result<std::uint16_t> parse_port(std::string_view text) {
 }
 
 std::optional<std::string> connection_string_value(std::string_view connection_string, std::string_view key) {
-    return platform::connection_string_key_value(connection_string, key);
+    const std::string_view s = connection_string;
+    std::size_t start = 0;
+    while (start < s.size()) {
+        const std::size_t equals = s.find_first_of(";=", start);
+        if (equals == std::string_view::npos) return std::nullopt;
+        if (s[equals] == ';') {  // a part without "="
+            start = equals + 1;
+            continue;
+        }
+        const std::string_view right = trim_view(s.substr(equals + 1));
+        std::size_t end = equals + 1;
+        if (!right.empty() && (right.front() == '"' || right.front() == '\'')) {
+            end = quoted_value_end(s, static_cast<std::size_t>(right.data() - s.data()));
+        }
+        end = std::min(s.find(';', end), s.size());
+        const std::string_view left = trim_view(s.substr(start, equals - start));
+        if (equals_ignoring_ascii_case(left, key)) {
+            return shown_value(trim_view(s.substr(equals + 1, end - equals - 1)));
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
 }
 
 }  // namespace vantrel

@@ -56,8 +56,9 @@ Result<std::string> require_password(std::optional<std::string> password);
 std::string default_sql_user();
 // "+"? digits, 0..65535; the error is the parser's reason.
 Result<std::uint16_t> parse_port(std::string_view text);
-// The value of one key as the diagnostic lines show it. Quoting is honoured
-// so a ";" inside a quoted password never splits off a fake pair.
+// The value of one key as the diagnostic lines show it: key and value trimmed
+// like every text here, quotes removed. Quoting is honoured so a ";" inside a
+// quoted password never splits off a fake pair.
 std::optional<std::string> connection_string_value(std::string_view connection_string, std::string_view key);
 
 }  // namespace vantrel

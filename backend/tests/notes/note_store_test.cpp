@@ -203,16 +203,48 @@ TEST_F(NoteStoreTest, StoredValueOfTheWrongKindFailsTheWholeListing) {
     }
 }
 
-TEST_F(NoteStoreTest, UnopenableFileNamesThePathWithSqliteAsCause) {
-    auto store = open_store();
-    std::filesystem::remove(store->db_path());
-    std::filesystem::create_directory(store->db_path());  // a folder where the file should be
-    auto listed = store->list_all();
-    ASSERT_FALSE(listed);
-    EXPECT_EQ(listed.error().outermost(), "Unable to open notes database: " + store->db_path().string());
-    ASSERT_EQ(listed.error().chain().size(), 2u);
-    EXPECT_EQ(listed.error().chain()[1], "unable to open database file");
+// How the database file is made unopenable, and the error that answers it.
+struct OpenFailureCase {
+    const char* name;
+    std::string folder_name;
+    bool at_creation;  // else the file is replaced by a folder after creation
+    std::string path_text;  // the data folder as the message writes it
+    std::string cause;
+};
+
+class NoteStoreOpenFailure : public ::testing::TestWithParam<OpenFailureCase> {
+protected:
+    TempFolder folder;
+};
+
+TEST_P(NoteStoreOpenFailure, NamesThePathAsTextWithTheCauseBelow) {
+    const auto& c = GetParam();
+    const auto data = folder.path() / c.folder_name;
+    Error error("no failure");
+    if (c.at_creation) {
+        auto store = NoteStore::open_in_folder(data);
+        ASSERT_FALSE(store);
+        error = store.error();
+    } else {
+        auto store = NoteStore::open_in_folder(data).value();
+        std::filesystem::remove(store->db_path());
+        std::filesystem::create_directory(store->db_path());  // a folder where the file should be
+        auto listed = store->list_all();
+        ASSERT_FALSE(listed);
+        error = listed.error();
+    }
+    EXPECT_EQ(error.outermost(),
+              "Unable to open notes database: " + (folder.path() / c.path_text / "notes.sqlite3").string());
+    ASSERT_EQ(error.chain().size(), 2u);
+    EXPECT_EQ(error.chain()[1], c.cause);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NoteStoreOpenFailure,
+    ::testing::Values(
+        OpenFailureCase{"FolderInPlaceOfTheFile", "data", false, "data", "unable to open database file"},
+        OpenFailureCase{"PathNotUtf8", "data-\xff", true, "data-\uFFFD", "the path is not valid UTF-8"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NoteStoreTest, FolderUnderAFileGivesTheIoErrorWithoutContext) {
     std::ofstream(folder.path() / "plain-file") << "x";

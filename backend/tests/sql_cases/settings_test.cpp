@@ -182,6 +182,41 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{"huge", "99999999999999999999", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct KeyValueCase {
+    const char* name;
+    std::string text;
+    std::string key;
+    std::optional<std::string> value;
+};
+void PrintTo(const KeyValueCase& c, std::ostream* os) { *os << c.name; }
+
+class ConnectionStringValueTest : public ::testing::TestWithParam<KeyValueCase> {};
+
+TEST_P(ConnectionStringValueTest, AsTheKeyLinesShowIt) {
+    EXPECT_EQ(connection_string_value(GetParam().text, GetParam().key), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConnectionStringValueTest,
+    ::testing::Values(
+        KeyValueCase{"key_in_any_case", "SERVER=db1", "server", "db1"},
+        KeyValueCase{"empty_value_is_a_value", "Server=db1;Pwd=", "pwd", ""},
+        KeyValueCase{"absent", "Server=db1", "database", std::nullopt},
+        KeyValueCase{"blanks_around_both_sides", " Data Source = db2 ", "data source", "db2"},
+        KeyValueCase{"white_space_beyond_ascii", "\xE3\x80\x80Server\xC2\xA0=\xC2\xA0" "db3\xE2\x80\xA9", "server",
+                     "db3"},
+        KeyValueCase{"double_quotes_stripped", "Database=\"Halvex\"", "database", "Halvex"},
+        KeyValueCase{"stray_trailing_quotes_stripped", "Database=Halvex\"\"", "database", "Halvex"},
+        KeyValueCase{"doubled_quote_inside", "Database=\"Hal\"\"vex\"", "database", "Hal\"vex"},
+        KeyValueCase{"single_quoted", "Database='Hal''vex'", "database", "Hal'vex"},
+        KeyValueCase{"quoted_semicolon_does_not_split", "Pwd=\"a;uid=x\";Server=s", "uid", std::nullopt},
+        KeyValueCase{"pair_after_quoted_value", "Pwd='a;uid=x';Server=s", "server", "s"},
+        KeyValueCase{"unterminated_quote_runs_to_the_end", "Pwd=\"a;uid=x", "uid", std::nullopt},
+        KeyValueCase{"part_without_equals_skipped", "junk;;Server=a", "server", "a"},
+        KeyValueCase{"first_match_wins", "Server=a;server=b", "server", "a"},
+        KeyValueCase{"name_must_match_whole", "Server Name=a", "server", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(EnvFiles, LaterFileWinsOverEarlierAndTheStartingEnvironment) {
     IsolatedEnvironment env;
     env.write_file(".env", "MAXIENT_SQLSERVER_HOST=from-dot-env\nMAXIENT_SQLSERVER_PASSWORD=pw\n");
@@ -240,7 +275,12 @@ TEST(Diagnostics, NeverShowAPassword) {
     Outcome outcome = resolve(env, {{PW, secret}});
     IsolatedEnvironment::clear_maxient();
     Outcome from_string = resolve(env, {{CS, "Server=db;Password=\"" + secret + ";uid=" + secret + "\""}});
-    for (const auto* lines : {&outcome.lines, &from_string.lines}) {
+    IsolatedEnvironment::clear_maxient();
+    // A mistyped .env line: the reader's error must not echo it.
+    env.write_file(".env", "MAXIENT_SQLSERVER_PASSWORD " + secret + "=\n");
+    Outcome mistyped = resolve(env, {{PW, "pw"}});
+    EXPECT_EQ(mistyped.lines.front(), "[maxient-sql] no env loaded from .env: line 1: invalid key");
+    for (const auto* lines : {&outcome.lines, &from_string.lines, &mistyped.lines}) {
         for (const auto& line : *lines) EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
 }

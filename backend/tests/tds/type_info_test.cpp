@@ -94,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"nvarchar_max_unknown_length", "e7ffff" "0904d00034", "feffffffffffffff" "02000000" "6100" "00000000",
                  text, "a"},
         TypeCase{"nvarchar_max_null", "e7ffff" "0904d00034", "ffffffffffffffff", null, ""},
+        TypeCase{"nvarchar_max_empty", "e7ffff" "0904d00034", "0000000000000000" "00000000", text, ""},
+        TypeCase{"nvarchar_max_two_chunks_of_stated_length", "e7ffff" "0904d00034",
+                 "0400000000000000" "02000000" "6100" "02000000" "6200" "00000000", text, "ab"},
         TypeCase{"varchar_cp1252", "a71000" "0904d00034", "02008041", text, "€A"},
         TypeCase{"varchar_utf8_collation", "a71000" "0904d00434", "0200c3a9", text, "é"},
         TypeCase{"char", "af0400" "0904d00034", "040061626320", text, "abc "},
@@ -115,6 +118,29 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"variant_null", "62501f0000", "00000000", null, ""},
         TypeCase{"nulltype", "1f", "", null, ""}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Short texts are decoded in one pass on the stack, long ones in place; both
+// must give the same UTF-8, at any length around the switch.
+TEST(Utf16Decoding, LongAndShortTextsRoundTrip) {
+    const std::string pattern = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";  // a é € 😀 z: 1+1+1+2+1 units
+    for (const std::size_t units : {2040u, 2046u, 2047u, 2048u, 2049u, 2050u, 6000u}) {
+        std::string text;
+        while (utf16_units(text) + 6 <= units) text += pattern;
+        while (utf16_units(text) < units) text += 'x';
+        const Bytes utf16 = utf8_to_utf16le(text);
+        ASSERT_EQ(utf16.size(), units * 2);
+        EXPECT_EQ(utf16le_to_utf8(utf16.data(), utf16.size()), text) << units << " units";
+        std::string appended = "prefix:";
+        append_utf16le_as_utf8(utf16.data(), utf16.size(), appended);
+        EXPECT_EQ(appended, "prefix:" + text) << units << " units";
+        // A lone high surrogate and an odd last byte become U+FFFD either way.
+        Bytes broken = utf16;
+        broken.push_back(0x00);
+        broken.push_back(0xD8);
+        broken.push_back(0x41);
+        EXPECT_EQ(utf16le_to_utf8(broken.data(), broken.size()), text + "\xEF\xBF\xBD\xEF\xBF\xBD") << units;
+    }
+}
 
 TEST(TdsTypes, UnknownTypeIsAProtocolError) {
     const Bytes bytes = from_hex("01");

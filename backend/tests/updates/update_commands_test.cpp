@@ -189,9 +189,10 @@ TEST_F(UpdateCommands, CheckFindingAnOfferMakesItPending) {
 }
 
 TEST_F(UpdateCommands, RedirectToHttpsIsFollowed) {
-    FeedResponse moved;
+    // The redirect's own body must not be taken for the answer.
+    FeedResponse moved = whole_body("<html>Moved</html>", "text/html");
     moved.status = 302;
-    moved.headers = {{"Location", server_->url("/moved.json")}, {"Content-Length", "0"}};
+    moved.headers.emplace_back("Location", server_->url("/moved.json"));
     server_->set_route(kFeedPath, moved);
     server_->set_route("/moved.json", whole_body(manifest("version=1.2.0", "https://a.test/p.exe", "c2ln")));
     ASSERT_TRUE(check_for_updates(*app_, state_).ok());
@@ -339,6 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"downloading 40", "downloading 80", "downloading 100"}, true, kNotStartable, true},
         DownloadCase{"NoContentLength", {400, 400, 200}, std::nullopt, true, false, true,
                      {"downloading", "downloading", "downloading"}, true, kNotStartable, true},
+        DownloadCase{"QuotientNotRounded", {1, 1, 1}, "3", false, false, true,
+                     {"downloading 33.3333", "downloading 66.6667", "downloading 100"}, true, kNotStartable, true},
         DownloadCase{"MoreThanAnnounced", {400, 400, 400}, "1000", true, false, true,
                      {"downloading 40", "downloading 80", "downloading 120"}, true, kNotStartable, true},
         DownloadCase{"AnnouncedZero", {400, 400, 200}, "0", true, false, true,
@@ -401,6 +404,64 @@ TEST_F(UpdateCommands, FailedSendsLeaveWhatWasStored) {
     EXPECT_EQ(install.error().outermost(), "the window is gone");
     EXPECT_EQ(get_update_status(state_), (UpdateStatus{"downloading", true, "1.2.0", 0.0, "Downloading update 1.2.0..."}));
     EXPECT_FALSE(state_.take_pending_update().has_value());  // the offer is lost
+}
+
+struct ResultSendFailure {
+    const char* name;
+    const char* manifest_version;
+    const char* stored_state;
+    const char* pending_version;  // nullptr: nothing pending afterwards
+};
+
+void PrintTo(const ResultSendFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class UpdateResultSendFailures : public UpdateCommands, public ::testing::WithParamInterface<ResultSendFailure> {};
+
+TEST_P(UpdateResultSendFailures, StatusAndOfferAreChangedBeforeTheSend) {
+    server_->set_route(kFeedPath, whole_body(manifest(std::string("version=") + GetParam().manifest_version,
+                                                      "https://a.test/p.exe", "c2ln")));
+    state_.set_pending_update(UpdateOffer("1.1.0", server_->url("/earlier"), "c2ln"));
+    // "checking" goes out; the shell fails from then on.
+    app_->on_event([&](const Json&) { app_->fail_sends(true); });
+
+    auto checked = check_for_updates(*app_, state_);
+    app_->on_event(nullptr);
+    ASSERT_FALSE(checked.ok());
+    EXPECT_EQ(checked.error().outermost(), "the window is gone");
+    EXPECT_THAT(summaries(app_->events()), ElementsAre("checking"));
+    EXPECT_EQ(get_update_status(state_).state, GetParam().stored_state);
+    auto pending = state_.take_pending_update();
+    if (GetParam().pending_version == nullptr) {
+        EXPECT_FALSE(pending.has_value());
+    } else {
+        ASSERT_TRUE(pending.has_value());
+        EXPECT_EQ(pending->version, GetParam().pending_version);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UpdateResultSendFailures,
+                         ::testing::Values(ResultSendFailure{"Idle", "1.0.0", "idle", nullptr},
+                                           ResultSendFailure{"Available", "1.2.0", "available", "1.2.0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The length that counts is the final answer's, not the redirect's.
+TEST_F(UpdateCommands, DownloadAfterARedirectUsesTheFinalLength) {
+    std::string package = package_of(1000);
+    FeedResponse moved = whole_body("<html>Moved</html>", "text/html");
+    moved.status = 302;
+    moved.headers.emplace_back("Location", server_->url("/package-final"));
+    FeedResponse final_answer;
+    final_answer.pieces = split_pieces(package, {400, 400, 200});
+    final_answer.chunked = true;
+    server_->set_route("/package-final", final_answer);
+    make_offer(moved, sign(package));
+    std::size_t before = app_->events().size();
+
+    auto installed = quit_and_install_update(*app_, state_);
+    ASSERT_FALSE(installed.ok());
+    EXPECT_EQ(installed.error().outermost(), kNotStartable);
+    EXPECT_THAT(events_after(before),
+                ElementsAre("downloading 0", "downloading", "downloading", "downloading", "downloaded 100"));
 }
 
 TEST_F(UpdateCommands, InstallerPackageGoesToMsiexec) {

@@ -114,6 +114,30 @@ TEST_F(FakeHandler, XdgOpenFromPathGetsTheUrlAsOneArgument) {
     EXPECT_EQ(wait_for_record(), "http://example.com/a%20b;$(touch%20x)%60id%60\n");
 }
 
+TEST_F(FakeHandler, HandlerThatFailsAtOnceGivesTheMeaningOfItsExitStatus) {
+    // xdg-open's status 3: no tool or handler for the link.
+    const auto path = folder / "xdg-open";
+    std::ofstream(path) << "#!/bin/sh\nexit 3\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    const char* old_path = std::getenv("PATH");
+    const std::string saved = old_path ? old_path : "";
+    setenv("PATH", (folder.string() + ":" + saved).c_str(), 1);
+    auto opened = open_external_url("https://example.com/");
+    setenv("PATH", saved.c_str(), 1);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().outermost(),
+              "xdg-open: a required tool could not be found (no handler is registered for the link)");
+}
+
+TEST_F(FakeHandler, AHandlerStillRunningCountsAsHandedOver) {
+    const auto path = folder / "slow-handler";
+    std::ofstream(path) << "#!/bin/sh\nsleep 5\nexit 4\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    auto launched = platform::run_detached(path.string(), {"https://example.com/"}, std::chrono::milliseconds(200),
+                                           [](int status) { return std::to_string(status); });
+    EXPECT_TRUE(launched);
+}
+
 TEST_F(FakeHandler, HandlerThatCannotStartGivesTheSystemText) {
     auto launched = platform::run_detached((folder / "missing-handler").string(), {"https://example.com/"});
     ASSERT_FALSE(launched);

@@ -71,7 +71,9 @@ Result<std::filesystem::path> write_temp_file(std::span<const unsigned char> byt
     std::string name = (temp_root / ("vantrel-update-XXXXXX" + suffix)).string();
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
-    FileDescriptor file(::mkstemps(buffer.data(), static_cast<int>(suffix.size())));
+    // Close-on-exec: a process started meanwhile by another task must not keep the
+    // setup program open for writing, or starting it fails with ETXTBSY.
+    FileDescriptor file(::mkostemps(buffer.data(), static_cast<int>(suffix.size()), O_CLOEXEC));
     if (file.get() < 0) return system_error("Unable to create a temporary file for the update", errno);
     std::filesystem::path path(buffer.data());
     if (::fchmod(file.get(), mode_for(kind)) != 0) return system_error("Unable to prepare the update file", errno);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #if defined(__linux__)
@@ -11,7 +12,6 @@
 #endif
 
 namespace vantrel::platform::tds {
-namespace {
 
 constexpr std::size_t first_block_bytes = 16 * 1024;
 constexpr std::size_t largest_block_bytes = 8 * 1024 * 1024;
@@ -56,6 +56,12 @@ public:
     BlockMemory(const BlockMemory&) = delete;
     BlockMemory& operator=(const BlockMemory&) = delete;
     void* data() const { return data_; }
+    std::size_t size() const { return bytes_; }
+    // Has the system back every page now rather than on first use.
+    void touch() {
+        auto* bytes = static_cast<volatile char*>(data_);
+        for (std::size_t at = 0; at < bytes_; at += 4096) bytes[at] = 0;
+    }
 
 private:
     void* data_ = nullptr;
@@ -63,12 +69,12 @@ private:
     bool mapped_ = false;
 };
 
-}  // namespace
-
 class ValueBlock {
 public:
-    explicit ValueBlock(std::size_t capacity)
-        : memory_(capacity * sizeof(SqlValue)), values_(static_cast<SqlValue*>(memory_.data())), capacity_(capacity) {}
+    explicit ValueBlock(std::unique_ptr<BlockMemory> memory)
+        : memory_(std::move(memory)),
+          values_(static_cast<SqlValue*>(memory_->data())),
+          capacity_(memory_->size() / sizeof(SqlValue)) {}
     ~ValueBlock() {
         for (std::size_t i = 0; i < used_; ++i) values_[i].~SqlValue();
     }
@@ -83,19 +89,42 @@ public:
     }
 
 private:
-    BlockMemory memory_;
+    std::unique_ptr<BlockMemory> memory_;
     SqlValue* values_;
     std::size_t capacity_;
     std::size_t used_ = 0;
 };
 
 RowStore::RowStore(SqlColumns columns) : columns_(std::move(columns)), next_block_bytes_(first_block_bytes) {}
-RowStore::~RowStore() = default;
+RowStore::~RowStore() = default;  // waits for a block still being prepared
+
+std::unique_ptr<BlockMemory> RowStore::next_memory(std::size_t bytes) {
+    std::unique_ptr<BlockMemory> memory;
+    if (prepared_.valid()) {
+        memory = prepared_.get();
+        if (memory->size() < bytes) memory.reset();
+    }
+    if (!memory) memory = std::make_unique<BlockMemory>(bytes);
+    // A result this large likely goes on: have the next block's pages made
+    // on another thread while this one fills, instead of one fault at a time here.
+    if (bytes >= largest_block_bytes) {
+        try {
+            prepared_ = std::async(std::launch::async, [bytes] {
+                auto next = std::make_unique<BlockMemory>(bytes);
+                next->touch();
+                return next;
+            });
+        } catch (const std::system_error&) {
+            // No thread to spare: the next block is made when needed.
+        }
+    }
+    return memory;
+}
 
 void RowStore::begin_row(std::size_t count) {
     if (!block_ || block_->room() < count) {
-        const std::size_t capacity = std::max(next_block_bytes_ / sizeof(SqlValue), count);
-        block_ = std::make_shared<ValueBlock>(capacity);
+        const std::size_t bytes = std::max(next_block_bytes_, count * sizeof(SqlValue));
+        block_ = std::make_shared<ValueBlock>(next_memory(bytes));
         next_block_bytes_ = std::min(next_block_bytes_ * 2, largest_block_bytes);
     }
     row_start_ = block_->end();

@@ -4,6 +4,7 @@
 // millions of values, and one allocation (with its fresh pages) per row cost
 // more than decoding them.
 #include <cstddef>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 namespace vantrel::platform::tds {
 
+class BlockMemory;
 class ValueBlock;
 
 class RowStore {
@@ -29,7 +31,10 @@ public:
     std::vector<SqlRow> take_rows();
 
 private:
+    std::unique_ptr<BlockMemory> next_memory(std::size_t bytes);
+
     SqlColumns columns_;
+    std::future<std::unique_ptr<BlockMemory>> prepared_;
     std::shared_ptr<ValueBlock> block_;
     std::size_t next_block_bytes_;
     const SqlValue* row_start_ = nullptr;

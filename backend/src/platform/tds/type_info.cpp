@@ -222,20 +222,28 @@ SqlValue bytes_value(const TypeInfo& info, const std::uint8_t* p, std::size_t si
     return SqlValue::other(hex(p, size));
 }
 
-// PLP: total length (or unknown), chunks, a zero-length terminator.
-bool read_plp(TokenReader& reader, Bytes* out) {
-    const std::uint64_t total = reader.u64();
-    if (total == 0xFFFFFFFFFFFFFFFFULL) return false;
-    if (out && total != 0xFFFFFFFFFFFFFFFEULL && total < (1ULL << 31)) out->reserve(total);
-    for (;;) {
-        const std::uint32_t chunk = reader.u32();
-        if (chunk == 0) break;
+constexpr std::uint32_t single_chunk_limit = 1u << 16;
+constexpr std::uint64_t plp_null = 0xFFFFFFFFFFFFFFFFULL;
+constexpr std::uint64_t plp_unknown_length = 0xFFFFFFFFFFFFFFFEULL;
+
+// The chunks of a PLP value from `chunk`, the first one's length, to the
+// zero-length terminator.
+void read_plp_chunks(TokenReader& reader, std::uint64_t total, std::uint32_t chunk, Bytes* out) {
+    if (out && total != plp_unknown_length && total < (1ULL << 31)) out->reserve(total);
+    for (; chunk != 0; chunk = reader.u32()) {
         if (out) {
             reader.append_to(*out, chunk);
         } else {
             reader.skip(chunk);
         }
     }
+}
+
+// PLP: total length (or unknown), chunks, a zero-length terminator.
+bool read_plp(TokenReader& reader, Bytes* out) {
+    const std::uint64_t total = reader.u64();
+    if (total == plp_null) return false;
+    read_plp_chunks(reader, total, reader.u32(), out);
     return true;
 }
 
@@ -389,10 +397,22 @@ SqlValue read_value(TokenReader& reader, const TypeInfo& info) {
         return SqlValue::other(display_fixed(type, p, static_cast<std::size_t>(fixed)));
     }
     if (info.plp) {
+        const std::uint64_t total = reader.u64();
+        if (total == plp_null) return SqlValue::null();
+        const std::uint32_t chunk = reader.u32();
+        // Most values are one chunk: decoded where they lie, not copied first.
+        if (chunk > 0 && chunk <= single_chunk_limit) {
+            const auto* p = reader.peek(chunk + 4u);
+            if (read_u32(p + chunk) == 0) {
+                SqlValue value = bytes_value(info, p, chunk);
+                reader.skip(chunk + 4u);
+                return value;
+            }
+        }
         // One scratch buffer per thread: a long export has millions of values.
         thread_local Bytes scratch;
         scratch.clear();
-        if (!read_plp(reader, &scratch)) return SqlValue::null();
+        read_plp_chunks(reader, total, chunk, &scratch);
         SqlValue value = bytes_value(info, scratch.data(), scratch.size());
         if (scratch.capacity() > (1u << 20)) Bytes().swap(scratch);
         return value;

@@ -35,6 +35,8 @@ public:
     std::uint64_t u64() { need(8); auto v = read_u64(&buffer_[pos_]); pos_ += 8; return v; }
     // Pointer to count bytes, valid until the next read.
     const std::uint8_t* take(std::size_t count) { need(count); auto* p = &buffer_[pos_]; pos_ += count; return p; }
+    // The same without consuming them.
+    const std::uint8_t* peek(std::size_t count) { need(count); return &buffer_[pos_]; }
     void skip(std::size_t count);
     std::string b_varchar();   // one-byte unit count, UTF-16LE
     std::string us_varchar();  // two-byte unit count, UTF-16LE

@@ -84,28 +84,14 @@ Bytes utf8_to_utf16le(std::string_view utf8) {
 
 std::size_t utf16_units(std::string_view utf8) { return utf8_to_utf16le(utf8).size() / 2; }
 
-void append_utf16le_as_utf8(const std::uint8_t* data, std::size_t size, std::string& out) {
-    // First the exact length, then the bytes in place: no growth on the way.
-    std::size_t length = 0;
-    for (std::size_t i = 0; i + 1 < size;) {
-        const std::uint16_t unit = read_u16(data + i);
-        i += 2;
-        if (unit < 0x80) {
-            length += 1;
-        } else if (unit < 0x800) {
-            length += 2;
-        } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < size && read_u16(data + i) >= 0xDC00 &&
-                   read_u16(data + i) <= 0xDFFF) {
-            length += 4;
-            i += 2;
-        } else {
-            length += 3;  // the character itself, or U+FFFD for a lone surrogate
-        }
-    }
-    if (size % 2) length += 3;
-    const std::size_t start = out.size();
-    out.resize(start + length);
-    char* p = out.data() + start;
+namespace {
+
+// Encodes UTF-16LE as UTF-8 at p, which has room for utf8_room(size) bytes;
+// returns the bytes written.
+constexpr std::size_t utf8_room(std::size_t size) { return size / 2 * 3 + 3; }
+
+std::size_t encode_utf16le(const std::uint8_t* data, std::size_t size, char* out) {
+    char* p = out;
     auto put = [&p](char32_t cp) {
         if (cp < 0x80) {
             *p++ = static_cast<char>(cp);
@@ -146,9 +132,50 @@ void append_utf16le_as_utf8(const std::uint8_t* data, std::size_t size, std::str
         }
     }
     if (i < size) put(replacement);
+    return static_cast<std::size_t>(p - out);
+}
+
+// Up to this many UTF-16 bytes are decoded on the stack in one pass.
+constexpr std::size_t stack_decode_limit = 4096;
+
+}  // namespace
+
+void append_utf16le_as_utf8(const std::uint8_t* data, std::size_t size, std::string& out) {
+    if (size <= stack_decode_limit) {
+        char buffer[utf8_room(stack_decode_limit)];
+        out.append(buffer, encode_utf16le(data, size, buffer));
+        return;
+    }
+    // First the exact length, then the bytes in place: no growth on the way.
+    std::size_t length = 0;
+    for (std::size_t i = 0; i + 1 < size;) {
+        const std::uint16_t unit = read_u16(data + i);
+        i += 2;
+        if (unit < 0x80) {
+            length += 1;
+        } else if (unit < 0x800) {
+            length += 2;
+        } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < size && read_u16(data + i) >= 0xDC00 &&
+                   read_u16(data + i) <= 0xDFFF) {
+            length += 4;
+            i += 2;
+        } else {
+            length += 3;  // the character itself, or U+FFFD for a lone surrogate
+        }
+    }
+    if (size % 2) length += 3;
+    const std::size_t start = out.size();
+    out.resize(start + length);
+    encode_utf16le(data, size, out.data() + start);
 }
 
 std::string utf16le_to_utf8(const std::uint8_t* data, std::size_t size) {
+    if (size <= stack_decode_limit) {
+        // Built at its exact size: held values keep their capacity, and a
+        // grown string would keep up to twice its length.
+        char buffer[utf8_room(stack_decode_limit)];
+        return std::string(buffer, encode_utf16le(data, size, buffer));
+    }
     std::string out;
     append_utf16le_as_utf8(data, size, out);
     return out;

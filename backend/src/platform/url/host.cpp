@@ -3,6 +3,7 @@
 #include <idn2.h>
 
 #include <memory>
+#include <string_view>
 
 #include "platform/url/percent_encode.hpp"
 #include "text_utf8.hpp"
@@ -48,12 +49,32 @@ std::optional<Host> parse_opaque_host(std::u32string_view input) {
     return Host(percent_encode(input, EncodeSet::C0Control));
 }
 
+// UTS #46 maps the ideographic and full-width full stops to '.'; doing that first lets
+// a domain that is ASCII apart from them take the path without libidn2, whose
+// IDNA2008 hyphen rules would refuse labels such as "-" that the standard allows.
+std::string map_full_stops(const std::string& domain) {
+    static constexpr std::string_view kStops[] = {"\u3002", "\uFF0E", "\uFF61"};
+    std::string out;
+    out.reserve(domain.size());
+    for (std::size_t i = 0; i < domain.size();) {
+        bool mapped = false;
+        for (const auto stop : kStops)
+            if (std::string_view(domain).substr(i, stop.size()) == stop) {
+                out += '.';
+                i += stop.size();
+                mapped = true;
+                break;
+            }
+        if (!mapped) out += domain[i++];
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> domain_to_ascii(const std::string& domain) {
-    std::string ascii;
-    if (!needs_idna(domain)) {
-        ascii = domain;
+    std::string ascii = map_full_stops(domain);
+    if (!needs_idna(ascii)) {
         for (char& c : ascii) c = ascii_lower(c);
     } else {
         // Non-transitional UTS #46 processing without the STD3 rules; libidn2 also
