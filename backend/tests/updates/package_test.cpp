@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                 PackageKind::installer_package},
         ZipCase{"ExtensionIsExact", {{"setup.EXE", "x"}, {"setup.exe.txt", "x"}, {"exe", "x"}}, nullptr,
                 PackageKind::none},
+        ZipCase{"DotSlashNamesAreTopLevel", {{"./readme.txt", "hello"}, {"./setup.exe", "MZ..."}}, "setup.exe",
+                PackageKind::setup_program},
         ZipCase{"NeitherKind", {{"readme.txt", "hello"}}, nullptr, PackageKind::none},
         ZipCase{"ParentPathRefused", {{"../evil.exe", "x"}, {"setup.exe", "x"}}, nullptr, PackageKind::none},
         ZipCase{"NestedParentPathRefused", {{"a/../../evil.exe", "x"}, {"setup.exe", "x"}}, nullptr, PackageKind::none},

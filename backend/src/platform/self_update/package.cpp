@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel::platform::self_update {
@@ -157,7 +158,11 @@ Result<InstallerFile> unpack_zip(std::span<const unsigned char> bytes, const std
 
     std::optional<InstallerFile> chosen;
     for (zip_uint64_t index = 0; index < entries.size(); ++index) {
-        const auto& [name, size] = entries[index];
+        const auto& [listed_name, size] = entries[index];
+        // "./setup.exe" lands at the top of the folder just as "setup.exe" does.
+        std::string_view name = listed_name;
+        while (name.starts_with("./")) name.remove_prefix(2);
+        if (name.empty()) continue;
         std::filesystem::path target = folder / std::filesystem::path(name).relative_path();
         std::error_code made;
         if (name.back() == '/' || name.back() == '\\') {
@@ -168,7 +173,7 @@ Result<InstallerFile> unpack_zip(std::span<const unsigned char> bytes, const std
         std::filesystem::create_directories(target.parent_path(), made);
         if (made) return Error("Unable to unpack " + target.string() + ": " + made.message());
 
-        bool top_level = name.find_first_of("/\\") == std::string::npos;
+        bool top_level = name.find_first_of("/\\") == std::string_view::npos;
         PackageKind kind = PackageKind::none;
         if (top_level && !chosen) {
             std::string extension = std::filesystem::path(name).extension().string();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -19,14 +20,17 @@ constexpr std::size_t huge_page_bytes = 2 * 1024 * 1024;
 constexpr std::size_t first_chunk_rows = 64;
 constexpr std::size_t largest_chunk_rows = 8192;
 
+constexpr std::size_t page_bytes = 4096;
+
 // Raw memory for a block. Large blocks are their own mapping, aligned and
-// marked for huge pages where the system has them: touching hundreds of
-// megabytes one small page at a time is what a big result set mostly cost.
+// marked for huge pages where the system has them, so that making their
+// pages (see RowStore::next_memory) takes few faults.
 class BlockMemory {
 public:
     explicit BlockMemory(std::size_t bytes) : bytes_(bytes) {
 #if defined(__linux__)
         if (bytes >= huge_page_bytes) {
+            bytes = bytes_ = (bytes + page_bytes - 1) / page_bytes * page_bytes;
             const std::size_t mapped = bytes + huge_page_bytes;
             void* base = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (base == MAP_FAILED) throw std::bad_alloc();
@@ -60,7 +64,7 @@ public:
     // Has the system back every page now rather than on first use.
     void touch() {
         auto* bytes = static_cast<volatile char*>(data_);
-        for (std::size_t at = 0; at < bytes_; at += 4096) bytes[at] = 0;
+        for (std::size_t at = 0; at < bytes_; at += page_bytes) bytes[at] = 0;
     }
 
 private:
@@ -84,6 +88,7 @@ public:
     std::size_t room() const { return capacity_ - used_; }
     const SqlValue* end() const { return values_ + used_; }
     void push(SqlValue&& value) {
+        if (used_ == capacity_) throw std::logic_error("a row got more values than it was begun with");
         new (values_ + used_) SqlValue(std::move(value));
         ++used_;
     }
