@@ -8,9 +8,24 @@
 namespace vantrel {
 namespace {
 
+// Measures what a Writer would write, so the text can be allocated once:
+// growing a string of this size step by step copies it and touches every
+// page twice.
+struct CountingSink {
+    std::size_t size = 0;
+    void push_back(char) { ++size; }
+    void append(const char*, std::size_t length) { size += length; }
+    void append(std::string_view text) { size += text.size(); }
+    CountingSink& operator+=(std::string_view text) {
+        size += text.size();
+        return *this;
+    }
+};
+
+template <class Sink>
 class Writer {
 public:
-    explicit Writer(std::string& out) : out_(out) {}
+    explicit Writer(Sink& out) : out_(out) {}
 
     void text(std::string_view value) {
         if (!is_valid_utf8(value)) {
@@ -68,14 +83,15 @@ public:
         need_comma_ = false;
     }
     void done() { need_comma_ = true; }
-    std::string& out() { return out_; }
+    Sink& out() { return out_; }
 
 private:
-    std::string& out_;
+    Sink& out_;
     bool need_comma_ = false;
 };
 
-void write_row(Writer& w, const CaseRow& row) {
+template <class Sink>
+void write_row(Writer<Sink>& w, const CaseRow& row) {
     const auto& k = CASE_ROW_JSON_KEYS;
     const std::string* texts[] = {&row.case_number, &row.file_id, &row.report_number, &row.assignee,
                                   &row.first_name, &row.last_name, &row.full_name};
@@ -102,7 +118,8 @@ void write_row(Writer& w, const CaseRow& row) {
     w.close('}');
 }
 
-void write_rows(Writer& w, std::string_view name, const std::vector<CaseRow>& rows) {
+template <class Sink>
+void write_rows(Writer<Sink>& w, std::string_view name, const std::vector<CaseRow>& rows) {
     w.key(name);
     w.open('[');
     for (const auto& row : rows) {
@@ -112,7 +129,8 @@ void write_rows(Writer& w, std::string_view name, const std::vector<CaseRow>& ro
     w.close(']');
 }
 
-void write_note(Writer& w, const HistoryNote& note) {
+template <class Sink>
+void write_note(Writer<Sink>& w, const HistoryNote& note) {
     w.open('{');
     w.key("fileId"); w.text(note.file_id); w.done();
     w.key("personName"); w.text(note.person_name); w.done();
@@ -127,7 +145,8 @@ void write_note(Writer& w, const HistoryNote& note) {
     w.close('}');
 }
 
-void write_summary(Writer& w, const CaseSummary& s) {
+template <class Sink>
+void write_summary(Writer<Sink>& w, const CaseSummary& s) {
     auto field = [&](std::string_view name, const std::string& value) {
         w.key(name);
         w.text(value);
@@ -168,17 +187,25 @@ void write_summary(Writer& w, const CaseSummary& s) {
     w.close('}');
 }
 
-}  // namespace
-
-std::string cases_to_json_text(const std::vector<CaseSummary>& cases) {
-    std::string out;
-    Writer w(out);
+template <class Sink>
+void write_cases(Sink& sink, const std::vector<CaseSummary>& cases) {
+    Writer<Sink> w(sink);
     w.open('[');
     for (const auto& summary : cases) {
         w.element();
         write_summary(w, summary);
     }
     w.close(']');
+}
+
+}  // namespace
+
+std::string cases_to_json_text(const std::vector<CaseSummary>& cases) {
+    CountingSink measured;
+    write_cases(measured, cases);
+    std::string out;
+    out.reserve(measured.size);
+    write_cases(out, cases);
     return out;
 }
 
