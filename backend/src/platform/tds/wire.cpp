@@ -2,28 +2,12 @@
 
 #include <algorithm>
 
+#include "text_utf8.hpp"
+
 namespace vantrel::platform::tds {
 namespace {
 
 constexpr char32_t replacement = 0xFFFD;
-
-void append_utf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Decodes one code point at data[i]; advances i; invalid input gives U+FFFD.
 char32_t next_utf8(const std::uint8_t* data, std::size_t size, std::size_t& i) {
@@ -193,9 +177,9 @@ std::string cp1252_to_utf8(const std::uint8_t* data, std::size_t size) {
         if (b < 0x80) {
             out += static_cast<char>(b);
         } else if (b < 0xA0) {
-            append_utf8(high[b - 0x80], out);
+            utf8::append(out, high[b - 0x80]);
         } else {
-            append_utf8(b, out);
+            utf8::append(out, b);
         }
     }
     return out;
@@ -210,7 +194,7 @@ std::string sanitize_utf8(const std::uint8_t* data, std::size_t size) {
             out += static_cast<char>(data[i++]);
             continue;
         }
-        append_utf8(next_utf8(data, size, i), out);
+        utf8::append(out, next_utf8(data, size, i));
     }
     return out;
 }
