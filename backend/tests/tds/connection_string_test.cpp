@@ -119,34 +119,6 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"no_server", "Database=Halvex", "The connection string names no server (Server or Data Source)."}),
     [](const auto& info) { return std::string(info.param.label); });
 
-struct KeyValueCase {
-    const char* label;
-    const char* text;
-    const char* key;
-    std::optional<std::string> expected;
-};
-
-class ConnectionStringKeyValue : public ::testing::TestWithParam<KeyValueCase> {};
-
-TEST_P(ConnectionStringKeyValue, Value) {
-    EXPECT_EQ(connection_string_key_value(GetParam().text, GetParam().key), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConnectionStringKeyValue,
-    ::testing::Values(
-        KeyValueCase{"any_case", "SERVER=db1;Pwd=", "server", "db1"},
-        KeyValueCase{"empty_value", "SERVER=db1;Pwd=", "pwd", ""},
-        KeyValueCase{"absent", "SERVER=db1", "database", std::nullopt},
-        KeyValueCase{"blanks_around", " Data Source = db2 ;x=y", "data source", "db2"},
-        KeyValueCase{"double_quotes_removed", "Database=\"Halvex\"", "database", "Halvex"},
-        KeyValueCase{"first_match_wins", "uid=a;UID=b", "uid", "a"},
-        KeyValueCase{"quoted_semicolon_does_not_split", "Password=\"x;uid=evil\";uid=real", "uid", "real"},
-        KeyValueCase{"quoted_value_undoubled", "Password='it''s;here'", "password", "it's;here"},
-        KeyValueCase{"no_synonyms", "Data Source=db", "server", std::nullopt},
-        KeyValueCase{"part_without_equals_skipped", "junk;server=db", "server", "db"},
-        KeyValueCase{"trailing_quotes_stripped", "Database=Halvex\"\"", "database", "Halvex"}),
-    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace vantrel::platform

@@ -35,10 +35,4 @@ struct ConnectionStringConfig {
 // Parses the whole string; a malformed string or value is an error of its own.
 Result<ConnectionStringConfig> parse_connection_string(std::string_view text);
 
-// The value of one key for diagnostic lines: quoting honoured (a quoted ';'
-// does not split), keys compared ignoring ASCII case (exact name, no synonyms),
-// value trimmed and without its surrounding quotes (doubled quotes undoubled).
-// The first matching pair wins; an empty value is a value; absent -> nullopt.
-std::optional<std::string> connection_string_key_value(std::string_view text, std::string_view key);
-
 }  // namespace vantrel::platform
