@@ -64,10 +64,10 @@ AppContext build_context_on_big_stack(AssetTable assets) {
 
 void run(std::vector<std::string> process_args) {
     platform::ShellBuilder builder;
-    builder.register_component({"dialog", "plugin:dialog|", platform::dialog_component_script(), nullptr});
-    builder.register_component({"shell-link", "plugin:shell|", platform::shell_link_component_script(), nullptr});
-    builder.register_component({"process", "plugin:process|", "", nullptr});
-    builder.register_component({"self-update", "plugin:updater|", "", nullptr});
+    builder.register_component({"dialog", "plugin:dialog|", platform::dialog_component_script()});
+    builder.register_component({"shell-link", "plugin:shell|", platform::shell_link_component_script()});
+    builder.register_component({"process", "plugin:process|", ""});
+    builder.register_component({"self-update", "plugin:updater|", ""});
     builder.updater_factory([](const AppContext& context) {
         return std::make_shared<platform::self_update::Updater>(context.config.updater, context.config.version);
     });

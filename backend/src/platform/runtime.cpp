@@ -7,8 +7,7 @@
 namespace vantrel::platform {
 
 struct Runtime::Impl {
-    explicit Impl(unsigned workers) : count(workers), pool(workers) {}
-    unsigned count;
+    explicit Impl(unsigned workers) : pool(workers) {}
     asio::thread_pool pool;
     bool detached = false;
 };
@@ -29,8 +28,6 @@ Runtime::~Runtime() {
     }
     if (impl_) impl_->pool.join();
 }
-
-unsigned Runtime::worker_count() const { return impl_->count; }
 
 void Runtime::spawn(std::function<void()> task) { asio::post(impl_->pool, std::move(task)); }
 

@@ -14,8 +14,6 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    unsigned worker_count() const;
-
     // Starts the task on a worker thread and returns at once.
     void spawn(std::function<void()> task);
 

@@ -28,8 +28,6 @@ public:
         return it == values_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
-    void poison_for_test() { mutex_.poison(); }
-
 private:
     PoisonableMutex mutex_{"state registry lock poisoned"};
     std::unordered_map<std::type_index, std::shared_ptr<void>> values_;

@@ -134,9 +134,7 @@ Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> proc
     QApplication::setApplicationVersion(QString::fromStdString(context.config.version));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    for (const auto& component : components) {
-        if (component.initialise) component.initialise(context);
-    }
+    // The self-update component takes its settings from the configuration.
     std::shared_ptr<self_update::Updater> updater;
     if (make_updater) updater = make_updater(context);
 

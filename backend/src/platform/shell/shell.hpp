@@ -21,13 +21,11 @@ namespace vantrel::platform {
 class StateRegistry;
 
 // A shell component: the command names it owns (none of them granted to the
-// page), the script it adds to every page, and what it does when the shell
-// initialises it.
+// page) and the script it adds to every page.
 struct ShellComponent {
     std::string name;
     std::string command_prefix;  // e.g. "plugin:dialog|"
     std::string page_script;
-    std::function<void(const AppContext&)> initialise;
 };
 
 using SetupHook = std::function<Result<void>(AppHandle&, StateRegistry&)>;
