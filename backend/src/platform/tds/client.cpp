@@ -571,28 +571,13 @@ Bytes prelogin_payload(const ClientConfig& config) {
     const std::uint8_t encryption = config.encrypt == EncryptMode::mandatory ? encrypt_on : encrypt_off;
     Bytes instance(config.instance.begin(), config.instance.end());
     instance.push_back(0);
-    struct Option {
-        std::uint8_t token;
-        Bytes data;
-    };
-    std::vector<Option> options = {
+    return encode_prelogin({
         {0x00, {0x0F, 0x00, 0x00, 0x00, 0x00, 0x00}},  // client version
         {0x01, {encryption}},
         {0x02, instance},
         {0x03, {0, 0, 0, 0}},  // thread id
         {0x04, {0}},           // no MARS
-    };
-    Writer w;
-    std::uint16_t offset = static_cast<std::uint16_t>(options.size() * 5 + 1);
-    for (const auto& option : options) {
-        w.u8(option.token);
-        w.u16_be(offset);
-        w.u16_be(static_cast<std::uint16_t>(option.data.size()));
-        offset = static_cast<std::uint16_t>(offset + option.data.size());
-    }
-    w.u8(0xFF);
-    for (const auto& option : options) w.raw(option.data);
-    return std::move(w.bytes());
+    });
 }
 
 struct PreloginAnswer {

@@ -237,4 +237,18 @@ Bytes frame_message(PacketType type, const Bytes& payload, std::size_t packet_si
     return out;
 }
 
+Bytes encode_prelogin(const std::vector<PreloginOption>& options) {
+    Writer w;
+    std::uint16_t offset = static_cast<std::uint16_t>(options.size() * 5 + 1);
+    for (const auto& option : options) {
+        w.u8(option.token);
+        w.u16_be(offset);
+        w.u16_be(static_cast<std::uint16_t>(option.data.size()));
+        offset = static_cast<std::uint16_t>(offset + option.data.size());
+    }
+    w.u8(0xFF);
+    for (const auto& option : options) w.raw(option.data);
+    return std::move(w.bytes());
+}
+
 }  // namespace vantrel::platform::tds

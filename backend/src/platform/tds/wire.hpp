@@ -82,6 +82,14 @@ std::string cp1252_to_utf8(const std::uint8_t* data, std::size_t size);
 // Keeps valid UTF-8, replaces each invalid sequence by U+FFFD.
 std::string sanitize_utf8(const std::uint8_t* data, std::size_t size);
 
+// One option of a PRELOGIN message and the message that lists them: the
+// option table (token, offset, length), its terminator, then the data.
+struct PreloginOption {
+    std::uint8_t token;
+    Bytes data;
+};
+Bytes encode_prelogin(const std::vector<PreloginOption>& options);
+
 // Splits one message into packets of at most packet_size bytes (header included).
 Bytes frame_message(PacketType type, const Bytes& payload, std::size_t packet_size);
 

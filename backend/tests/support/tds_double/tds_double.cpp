@@ -366,20 +366,10 @@ bool TdsDouble::State::login(Channel& channel, std::string& database) {
         answer = client_encryption == wire::encrypt_off ? wire::encrypt_required : wire::encrypt_on;
     }
     {
-        Writer w;
         const Bytes version = {16, 0, 0x10, 0x00, 0, 0};
-        struct Option { std::uint8_t token; Bytes data; };
-        const std::vector<Option> opts = {{0x00, version}, {0x01, {answer}}, {0x02, {0}}, {0x03, {}}, {0x04, {0}}};
-        std::uint16_t offset = static_cast<std::uint16_t>(opts.size() * 5 + 1);
-        for (const auto& o : opts) {
-            w.u8(o.token);
-            w.u16_be(offset);
-            w.u16_be(static_cast<std::uint16_t>(o.data.size()));
-            offset = static_cast<std::uint16_t>(offset + o.data.size());
-        }
-        w.u8(0xFF);
-        for (const auto& o : opts) w.raw(o.data);
-        channel.send(wire::frame_message(wire::packet_tabular_result, w.bytes(), 4096));
+        const Bytes reply = wire::encode_prelogin(
+            {{0x00, version}, {0x01, {answer}}, {0x02, {0}}, {0x03, {}}, {0x04, {0}}});
+        channel.send(wire::frame_message(wire::packet_tabular_result, reply, 4096));
     }
     if (options.encryption != Encryption::none && client_encryption == wire::encrypt_not_supported) return false;
 
