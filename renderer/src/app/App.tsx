@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useCaseFilters, type ListTab } from '../cases';
+import { ChevronLeftIcon } from '../icons/Icon';
 import { DetailPane } from '../detail/DetailPane';
 import { MIN_SIDEBAR_WIDTH, isNarrowWindow, useSidebarResize } from '../layout';
 import { ListPane } from '../listpane/ListPane';
@@ -206,6 +207,7 @@ export function App() {
         {showDetail && (
           <div className="detailPaneWrap">
             <button type="button" className="mobileBackBtn" onClick={closeDetail}>
+              <ChevronLeftIcon />
               Back to list
             </button>
             <DetailPane

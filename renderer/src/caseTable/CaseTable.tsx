@@ -14,8 +14,8 @@ export interface CaseTableProps {
 
 export function CaseTable({ data, selectedCaseNumber, onSelectCase, emptyMessage }: CaseTableProps) {
   return (
-    <div className="caseTable">
-      <div className="caseList" role="listbox" aria-label="Case list">
+    <div className="caseTable" style={{ display: 'flex', flexDirection: 'column', flex: '1 1 auto', minHeight: 0 }}>
+      <div className="caseList" role="listbox" aria-label="Case list" style={{ overflowY: 'auto', flex: '1 1 auto', minHeight: 0 }}>
         {data.length === 0 ? (
           <div className="noResults">
             <p>{emptyMessage}</p>
@@ -31,6 +31,7 @@ export function CaseTable({ data, selectedCaseNumber, onSelectCase, emptyMessage
               aria-selected={item.caseNumber === selectedCaseNumber}
               data-case={item.caseNumber}
               onClick={() => onSelectCase(item.caseNumber)}
+              style={{ display: 'block', width: '100%', padding: '8px 16px', border: 0, textAlign: 'left' }}
             >
               <span className="colCase mono">{item.caseNumber}</span> <span className="colPerson">{item.mainPerson.fullName}</span>
             </button>

@@ -98,3 +98,9 @@ export const CheckIcon = (props: IconProps) => (
     <path d="m3.5 8.25 3 3 6-6.5" />
   </Icon>
 );
+
+export const ChevronLeftIcon = (props: IconProps) => (
+  <Icon {...props}>
+    <path d="m10 4-4 4 4 4" />
+  </Icon>
+);

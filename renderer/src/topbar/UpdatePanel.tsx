@@ -11,13 +11,14 @@ export function UpdatePanel({ status, onCheckForUpdates, onQuitAndInstall }: Upd
   if (!isUpdatePanelVisible(status)) return null;
   const button = updatePanelButton(status);
   const onPress = button.action === 'check' ? onCheckForUpdates : button.action === 'install' ? onQuitAndInstall : undefined;
+  const message = updatePanelMessage(status);
   const toneClass = button.tone === 'plain' ? '' : ` updatePanel--${button.tone}`;
   return (
     <div className={`updatePanel${toneClass}`}>
       <div className="updatePanelText">
         <span className="updatePanelLabel">Updates</span>
-        <span className="updatePanelMessage" aria-live="polite" aria-atomic="true">
-          {updatePanelMessage(status)}
+        <span className="updatePanelMessage" aria-live="polite" aria-atomic="true" title={message}>
+          {message}
         </span>
       </div>
       <button
