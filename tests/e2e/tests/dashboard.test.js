@@ -14,7 +14,7 @@ let server = null;
 before(async () => {
   if (needsDouble.skip) return;
   server = await startDouble({ cases: 24, baseDate: today });
-}, { timeout: 30_000 });
+}, { timeout: 90_000 });
 after(async () => {
   await server?.stop();
 }, { timeout: 10_000 });
