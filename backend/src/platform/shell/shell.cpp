@@ -14,6 +14,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -190,6 +191,9 @@ Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> proc
             window = std::make_unique<MainView>();
             auto* page = new AppPage(profile, runtime, window.get());
             window->setPage(page);
+            // The page's copy buttons write through the asynchronous clipboard, as
+            // other hosts' web views allow it for a user's press.
+            page->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
             window->setWindowTitle(QString::fromStdString(cfg.title));
             // The 16-pixel image of the application icon.
             window->setWindowIcon(QIcon(QIcon(":/vantrel/icon.ico").pixmap(16, 16)));
