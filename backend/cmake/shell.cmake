@@ -35,12 +35,16 @@ file(GLOB_RECURSE VANTREL_RENDERER_SOURCES CONFIGURE_DEPENDS
     ${VANTREL_RENDERER_DIR}/index.html
     ${VANTREL_RENDERER_DIR}/package.json
     ${VANTREL_RENDERER_DIR}/vite.config.*)
+# The page builds its vendor links from the deployment's vendor origin; a
+# changed setting rewrites this file and so rebuilds the page.
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/renderer_settings.txt
+    CONTENT "VANTREL_VENDOR_ORIGIN=${VANTREL_VENDOR_ORIGIN}\n")
 add_custom_command(
     OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/renderer.stamp
-    COMMAND npm run build --silent
+    COMMAND ${CMAKE_COMMAND} -E env VANTREL_VENDOR_ORIGIN=${VANTREL_VENDOR_ORIGIN} npm run build --silent
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_CURRENT_BINARY_DIR}/renderer.stamp
     WORKING_DIRECTORY ${VANTREL_RENDERER_DIR}
-    DEPENDS ${VANTREL_RENDERER_SOURCES}
+    DEPENDS ${VANTREL_RENDERER_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/renderer_settings.txt
     COMMENT "Building the renderer into dist/renderer"
     VERBATIM)
 
