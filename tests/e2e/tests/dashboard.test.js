@@ -2,7 +2,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { callBridge } from '../lib/bridge.js';
-import { selectedCaseNumber, toastTexts, visibleCaseCount, waitForCaseRows, waitForText } from '../lib/dashboard.js';
+import { waitForRows } from '../lib/caseTable.js';
+import { selectedCaseNumber, toastTexts, visibleCaseCount, waitForText } from '../lib/dashboard.js';
 import { openApp, useDisplay } from '../lib/fixture.js';
 import { connectionEnv, needsDouble, startDouble } from '../lib/tdsDouble.js';
 import { freePort, waitFor } from '../lib/util.js';
@@ -23,7 +24,7 @@ after(async () => {
 
 test('the demo cases appear by themselves, and search and the Overdue filter narrow them', needsDouble, async (t) => {
   const { page } = await openApp(t, display(), { env: connectionEnv(server.port) });
-  await waitForCaseRows(page);
+  await waitForRows(page);
   const answer = (await callBridge(page, 'loadCases')).value;
   const total = answer.length;
   const [first] = answer;
@@ -68,7 +69,7 @@ test('a failed load shows its toast and the empty state; "Load cases" recovers o
   const revived = await startDouble({ cases: 5, baseDate: today, port });
   t.after(() => revived.stop());
   await page.click('.emptyList .btnPrimary');
-  await waitForCaseRows(page);
+  await waitForRows(page);
   await waitFor(async () => (await visibleCaseCount(page)) === 5, { timeoutMs: WAIT_MS, what: 'the five cases of the revived server' });
   await waitForText(page, '.sourceChip', 'SQL Server');
   assert.ok(await selectedCaseNumber(page), 'a case is selected');

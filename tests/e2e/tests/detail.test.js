@@ -53,7 +53,7 @@ test('the selected case shows its header and tabs, and "Tasks" hands its vendor 
   assert.deepEqual(await texts(page, '.detailHeader .badge'), [shown.status || '—']);
   assert.deepEqual(await texts(page, '.detailCaseType'), [shown.type]);
   const history = shown.importedHistoryNotes.length;
-  assert.deepEqual(await texts(page, '[role="tab"]'), [
+  assert.deepEqual(await texts(page, '.detailPane [role="tab"]'), [
     'All', 'Overview', `People${shown.attachedPeopleCount + 1}`, 'Personal Notes', history > 0 ? `History${history}` : 'History',
   ]);
   assert.deepEqual(await texts(page, '.detailHeader [role="group"] button'), ['Tasks', 'Notes', 'EFC']);
