@@ -2,7 +2,7 @@ import type { CaseSummary } from '../types';
 import { ContactValue } from './ContactValue';
 import { contactToken, contactsOf, roleLabel } from './contacts';
 import { CopyRosterButton } from './CopyRosterButton';
-import { CheckIcon, CopyIcon } from './icons';
+import { CheckIcon, CopyIcon } from '../icons/Icon';
 import type { ContactProps } from './PeopleTab';
 import { PersonAvatar } from './PersonAvatar';
 
@@ -49,7 +49,7 @@ export function BriefContactList({
                         title={`Copy ${label}`}
                         onClick={() => void onCopyContact(entry.value, token)}
                       >
-                        {copied ? <CheckIcon /> : <CopyIcon />}
+                        {copied ? <CheckIcon size={12} /> : <CopyIcon size={12} />}
                       </button>
                     </span>
                   );

@@ -7,18 +7,16 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { APP_BINARY } from '../lib/app.js';
 import { callBridge } from '../lib/bridge.js';
-import { demoConnectionEnv, demoServerMissing, startDemoServer } from '../lib/demoServer.js';
 import { withFakeOpener } from '../lib/fakeOpener.js';
-import { needsApp, openApp, useDisplay } from '../lib/fixture.js';
+import { openApp, useDisplay } from '../lib/fixture.js';
+import { connectionEnv, needsDouble as options, startDouble } from '../lib/tdsDouble.js';
 import { run, sleep, waitFor } from '../lib/util.js';
 
-const PASSWORD = `e2e-${process.pid}-${Date.now()}`;
-const options = { ...needsApp, skip: needsApp.skip || demoServerMissing() };
 const display = useDisplay();
 let server = null;
 
 before(async () => {
-  if (!options.skip) server = await startDemoServer({ password: PASSWORD });
+  if (!options.skip) server = await startDouble();
 }, { timeout: 30_000 });
 after(async () => {
   await server?.stop();
@@ -38,7 +36,7 @@ async function openOnDemo(t, { opener, home } = {}) {
   const fake = opener ?? await withFakeOpener(t);
   const { app, page } = await openApp(t, display(), {
     home: home ?? fake.home,
-    env: { ...fake.env, ...demoConnectionEnv(PASSWORD, server.port) },
+    env: { ...fake.env, ...connectionEnv(server.port) },
   });
   const heading = await page.waitForSelector('.detailHeader h2', { timeout: 20_000 });
   const caseNumber = await heading.evaluate((el) => el.textContent);

@@ -1,5 +1,4 @@
-// The loopback TDS double serving a generated demo export, and the connection
-// settings that point the program at it.
+// The loopback TDS double serving the demo export, for tests that load cases.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
@@ -8,32 +7,38 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { APP_BINARY } from './app.js';
+import { needsApp } from './fixture.js';
 import { run, within } from './util.js';
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-const TDS_DOUBLE = process.env.VANTREL_BUILD
+export const TDS_DOUBLE = process.env.VANTREL_BUILD
   ? path.resolve(process.env.VANTREL_BUILD, 'backend/tds_double')
   : path.join(path.dirname(APP_BINARY), 'tds_double');
 const GENERATOR = path.join(repoRoot, 'tools/demo-data/generate.py');
 export const DEMO_USER = 'maxient_reader';
+export const DEMO_PASSWORD = `e2e-${process.pid}-${Date.now()}`;
 
-/** Why the demo server cannot run here, or false. */
-export function demoServerMissing() {
-  return (!existsSync(TDS_DOUBLE) && `the TDS double is not built: ${TDS_DOUBLE}`)
-    || (!existsSync(GENERATOR) && `the demo-data generator is missing: ${GENERATOR}`) || false;
-}
+/** The options of a test that needs the program, the double and the demo data. */
+export const needsDouble = {
+  ...needsApp,
+  skip: needsApp.skip || (!existsSync(TDS_DOUBLE) && `the TDS double is not built: ${TDS_DOUBLE}`)
+    || (!existsSync(GENERATOR) && `the demo-data generator is missing: ${GENERATOR}`) || false,
+};
 
-/** Serves `cases` demo cases for `password`; `stop()` ends the server and removes its fixture. */
-export async function startDemoServer({ password, cases = 12, extraArgs = [] }) {
+/**
+ * Generates the demo export and serves it; `port` 0 lets the double choose.
+ * Resolves with the port and `stop()`.
+ */
+export async function startDouble({ cases = 12, baseDate = '2025-01-15', port = 0, extraArgs = [] } = {}) {
   const dir = await mkdtemp(path.join(tmpdir(), 'vantrel-e2e-tds-'));
   const fixture = path.join(dir, 'fixture.json');
-  const made = await run('python3', [GENERATOR, '--out', fixture, '--cases', String(cases), '--password', password,
-    '--user', DEMO_USER, '--base-date', '2025-01-15']);
+  const made = await run('python3', [GENERATOR, '--out', fixture, '--cases', String(cases), '--password', DEMO_PASSWORD,
+    '--user', DEMO_USER, '--base-date', baseDate]);
   assert.equal(made.code, 0, made.stderr);
-  const child = spawn(TDS_DOUBLE, ['--fixture', fixture, '--port', '0', '--tls', ...extraArgs], { stdio: ['pipe', 'pipe', 'pipe'] });
+  const child = spawn(TDS_DOUBLE, ['--fixture', fixture, '--port', String(port), '--tls', ...extraArgs], { stdio: ['pipe', 'pipe', 'pipe'] });
   let out = '';
   child.stderr.on('data', (chunk) => { out += chunk; });
-  const port = await within(new Promise((resolve, reject) => {
+  const chosen = await within(new Promise((resolve, reject) => {
     child.stdout.on('data', (chunk) => {
       out += chunk;
       const match = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
@@ -41,7 +46,7 @@ export async function startDemoServer({ password, cases = 12, extraArgs = [] }) 
     });
     child.on('exit', (code) => reject(new Error(`tds_double exited with ${code}: ${out}`)));
   }), 15_000);
-  if (!port) {
+  if (!chosen) {
     child.kill('SIGKILL');
     throw new Error(`tds_double did not report its port: ${out}`);
   }
@@ -53,11 +58,11 @@ export async function startDemoServer({ password, cases = 12, extraArgs = [] }) 
     }
     await rm(dir, { recursive: true, force: true });
   };
-  return { port, stop };
+  return { port: chosen, stop };
 }
 
-/** The program's environment for a connection to the demo server on `port`. */
-export const demoConnectionEnv = (password, port) => ({
+/** The program's environment for a connection to the double on `port`. */
+export const connectionEnv = (port, password = DEMO_PASSWORD) => ({
   MAXIENT_SQLSERVER_PASSWORD: undefined,
   MAXIENT_SQLSERVER_CONNECTION_STRING: `Server=127.0.0.1,${port};Database=Halvex;User Id=${DEMO_USER};`
     + `Password=${password};Encrypt=true;TrustServerCertificate=true`,
