@@ -2,23 +2,21 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { headerButton, headerTexts, renderedCases, waitForRows, waitInPage } from '../lib/caseTable.js';
-import { demoConnectionEnv, demoServerMissing, startDemoServer } from '../lib/demoServer.js';
-import { freshHome, needsApp, openApp, useDisplay } from '../lib/fixture.js';
+import { connectionEnv, needsDouble as options, startDouble } from '../lib/tdsDouble.js';
+import { freshHome, openApp, useDisplay } from '../lib/fixture.js';
 
-const PASSWORD = `e2e-table-${process.pid}-${Date.now()}`;
-const options = { ...needsApp, skip: needsApp.skip || demoServerMissing() };
 const DEFAULT_HEADERS = ['Case #', 'Person', 'Assignee', 'Type', 'Status', 'Created', 'Deadline'];
 
 const display = useDisplay();
 let server = null;
 before(async () => {
   if (options.skip) return;
-  server = await startDemoServer({ password: PASSWORD, cases: 80 });
+  server = await startDouble({ cases: 80 });
 }, { timeout: 30_000 });
 after(async () => { await server?.stop(); }, { timeout: 10_000 });
 
 async function openTable(t, home) {
-  const opened = await openApp(t, display(), { home, env: demoConnectionEnv(PASSWORD, server.port) });
+  const opened = await openApp(t, display(), { home, env: connectionEnv(server.port) });
   await waitForRows(opened.page);
   return opened;
 }

@@ -7,9 +7,9 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { APP_BINARY } from '../lib/app.js';
 import { callBridge } from '../lib/bridge.js';
+import { connectionEnv, needsDouble as options, startDouble } from '../lib/tdsDouble.js';
 import { withFakeOpener } from '../lib/fakeOpener.js';
 import { openApp, useDisplay } from '../lib/fixture.js';
-import { connectionEnv, needsDouble as options, startDouble } from '../lib/tdsDouble.js';
 import { run, sleep, waitFor } from '../lib/util.js';
 
 const display = useDisplay();
