@@ -32,8 +32,9 @@ export const needsDouble = {
 export async function startDouble({ cases = 12, baseDate = '2025-01-15', port = 0, extraArgs = [] } = {}) {
   const dir = await mkdtemp(path.join(tmpdir(), 'vantrel-e2e-tds-'));
   const fixture = path.join(dir, 'fixture.json');
+  // A busy machine can take far longer than the generator's usual two seconds.
   const made = await run('python3', [GENERATOR, '--out', fixture, '--cases', String(cases), '--password', DEMO_PASSWORD,
-    '--user', DEMO_USER, '--base-date', baseDate]);
+    '--user', DEMO_USER, '--base-date', baseDate], { timeoutMs: 25_000 });
   assert.equal(made.code, 0, made.stderr);
   const child = spawn(TDS_DOUBLE, ['--fixture', fixture, '--port', String(port), '--tls', ...extraArgs], { stdio: ['pipe', 'pipe', 'pipe'] });
   let out = '';
