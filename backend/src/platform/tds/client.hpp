@@ -56,6 +56,18 @@ struct ServerMessage {
     std::string describe() const;
 };
 
+// Takes the rows of a result set one value at a time as they arrive, so a
+// caller can keep them in its own form instead of a list of rows.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void begin_row() = 0;
+    // The row's values in column order: `text` is the UTF-8 of a text, the
+    // display form of another type, empty for NULL; valid during the call only.
+    virtual void value(std::size_t column, SqlValue::Kind kind, std::string_view text) = 0;
+    virtual void end_row() = 0;
+};
+
 class Connection;
 namespace detail {
 struct ConnectionImpl;
@@ -71,6 +83,9 @@ public:
     // Reads the first result set whole, then the rest of the response up to
     // its final DONE. A server error or a cut connection here is an error.
     Result<std::vector<SqlRow>> read_all();
+    // The same, handing each row to `sink` as it is read and keeping none.
+    // A failure can come after some rows were handed over.
+    Result<void> read_rows(RowSink& sink);
 
 private:
     friend class Connection;
