@@ -2,13 +2,9 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { callBridge } from '../lib/bridge.js';
-import { needsApp, openApp, useDisplay } from '../lib/fixture.js';
-import { connectionEnv as envFor, doubleMissingReason, startDouble } from '../lib/tds_double.js';
+import { openApp, useDisplay } from '../lib/fixture.js';
+import { DEMO_PASSWORD as PASSWORD, connectionEnv as envFor, needsDouble as options, startDouble } from '../lib/tdsDouble.js';
 import { waitFor } from '../lib/util.js';
-
-const PASSWORD = `e2e-${process.pid}-${Date.now()}`;
-
-const options = { ...needsApp, skip: needsApp.skip || doubleMissingReason() || false };
 
 const display = useDisplay();
 let server = null;
@@ -16,16 +12,16 @@ let silentServer = null;
 
 before(async () => {
   if (options.skip) return;
-  server = await startDouble(PASSWORD);
+  server = await startDouble();
   // Accepts the connection and never answers: the login waits for its limit.
-  silentServer = await startDouble(PASSWORD, ['--silent']);
+  silentServer = await startDouble({ extraArgs: ['--silent'] });
 }, { timeout: 30_000 });
 after(async () => {
   await server?.stop();
   await silentServer?.stop();
 }, { timeout: 10_000 });
 
-const connectionEnv = (password, port = server.port) => envFor(password, port);
+const connectionEnv = (password, port = server.port) => envFor(port, password);
 
 test('loadCases answers the cases of the export', options, async (t) => {
   const { page } = await openApp(t, display(), { env: connectionEnv(PASSWORD) });

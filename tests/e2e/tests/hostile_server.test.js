@@ -7,11 +7,9 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { callBridge } from '../lib/bridge.js';
-import { needsApp, openApp, useDisplay } from '../lib/fixture.js';
-import { connectionEnv, doubleMissingReason, startDouble } from '../lib/tds_double.js';
+import { openApp, useDisplay } from '../lib/fixture.js';
+import { connectionEnv, needsDouble as options, startDouble } from '../lib/tdsDouble.js';
 
-const PASSWORD = `e2e-hostile-${process.pid}-${Date.now()}`;
-const options = { ...needsApp, skip: needsApp.skip || doubleMissingReason() || false };
 const display = useDisplay();
 
 const QUERY_FAILED = 'Unable to query Maxient all case summary table.';
@@ -29,8 +27,8 @@ const HOSTILE_RESULTS = [
     'chunks hold 2 of its stated 2147483647 bytes'],
 ];
 
-async function withDouble(t, args) {
-  const server = await startDouble(PASSWORD, args);
+async function withDouble(t, extraArgs) {
+  const server = await startDouble({ extraArgs });
   t.after(() => server.stop());
   return server;
 }
@@ -41,7 +39,7 @@ test('hostile result streams fail each load with its text; then the cases load',
     await writeFile(file, HOSTILE_RESULTS.map(([stream]) => stream).join('\n'));
     return ['--raw-table', 'maxient_allcasesummary', '--raw-results', file];
   });
-  const { app, page } = await openApp(t, display(), { env: connectionEnv(PASSWORD, server.port) });
+  const { app, page } = await openApp(t, display(), { env: connectionEnv(server.port) });
   for (const [, text, cause] of HOSTILE_RESULTS) {
     const answer = await callBridge(page, 'loadCases');
     assert.deepEqual({ resolved: answer.resolved, value: answer.value }, { resolved: false, value: text }, cause);
@@ -59,7 +57,7 @@ for (const [name, args, cause] of [
 ]) {
   test(`${name} fails the load with the login text, and the next call answers alike`, options, async (t) => {
     const server = await withDouble(t, args);
-    const { app, page } = await openApp(t, display(), { env: connectionEnv(PASSWORD, server.port) });
+    const { app, page } = await openApp(t, display(), { env: connectionEnv(server.port) });
     for (let call = 0; call < 2; call += 1) {
       const answer = await callBridge(page, 'loadCases');
       assert.deepEqual({ resolved: answer.resolved, value: answer.value }, { resolved: false, value: LOGIN_FAILED });
@@ -69,7 +67,7 @@ for (const [name, args, cause] of [
 }
 
 test('the double removes the certificate folder it made when it ends', options, async (t) => {
-  const server = await startDouble(PASSWORD);
+  const server = await startDouble();
   t.after(() => server.stop());
   assert.ok(server.caFile && existsSync(server.caFile), `no CA file reported: ${server.caFile}`);
   await server.stop();
