@@ -80,6 +80,46 @@ TEST(TdsClient, ListsColumnsWithParametersAndReadsProjectedRows) {
     EXPECT_EQ(text_of((*rows)[2], "missing"), "<absent>");
 }
 
+// Rows as a RowSink sees them: "kind:text" per value, one line per row.
+struct RecordingSink : platform::RowSink {
+    std::vector<std::string> rows;
+    std::string current;
+    void begin_row() override { current.clear(); }
+    void value(std::size_t column, SqlValue::Kind kind, std::string_view text) override {
+        static const char* kinds[] = {"null", "text", "other"};
+        current += std::to_string(column) + "=" + kinds[static_cast<int>(kind)] + ":" + std::string(text) + ";";
+    }
+    void end_row() override { rows.push_back(current); }
+};
+
+TEST(TdsClient, ARowSinkGetsEveryValueAsItArrives) {
+    Fixture fixture = people_fixture();
+    auto& chunked = fixture.add_table("raw", "long", {"v"});
+    chunked.add_row({std::string(70000, 'x') + "\u00e9"});
+    auto options = tls_options();
+    options.plp_chunk = 1000;  // a value in many chunks
+    auto server = start_double(fixture, options);
+    Connection connection = login_ok(config_for(*server, password));
+
+    auto projected = connection.batch(
+        "SELECT TRY_CONVERT(nvarchar(max), [name]) AS [name], TRY_CONVERT(nvarchar(max), [city]) AS [city], "
+        "[age] FROM [Halvex].[raw].[people]");
+    ASSERT_TRUE(projected.ok()) << projected.error().chain_text();
+    RecordingSink sink;
+    auto read = projected->read_rows(sink);
+    ASSERT_TRUE(read.ok()) << read.error().chain_text();
+    EXPECT_EQ(sink.rows, (std::vector<std::string>{"0=text:Ann Lee;1=text:Zürich;2=other:31;",
+                                                   "0=text:Bo;1=null:;2=null:;",
+                                                   "0=text:;1=text:Łódź 😀;2=other:7;"}));
+
+    auto long_value = connection.batch("SELECT TRY_CONVERT(nvarchar(max), [v]) AS [v] FROM [Halvex].[raw].[long]");
+    ASSERT_TRUE(long_value.ok()) << long_value.error().chain_text();
+    RecordingSink long_sink;
+    ASSERT_TRUE(long_value->read_rows(long_sink).ok());
+    ASSERT_EQ(long_sink.rows.size(), 1u);
+    EXPECT_EQ(long_sink.rows[0], "0=text:" + std::string(70000, 'x') + "\u00e9;");
+}
+
 TEST(TdsClient, NoMatchingTableListsNoColumns) {
     auto server = start_double(people_fixture(), tls_options());
     Connection connection = login_ok(config_for(*server, password));

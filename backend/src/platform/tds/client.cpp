@@ -384,9 +384,11 @@ struct ConnectionImpl {
         fail_protocol("column " + printable(column) + ": " + failure.what());
     }
 
-    SqlValue read_column_value(TokenReader& r, std::size_t index) {
+    // Runs read() for the value of column `index`, naming the column in its protocol error.
+    template <class Read>
+    auto in_column(std::size_t index, Read&& read) -> decltype(read()) {
         try {
-            return read_value(r, current_types[index]);
+            return read();
         } catch (const StreamFailure& failure) {
             fail_in_column((*current_columns)[index].name, failure);
         }
@@ -419,30 +421,44 @@ struct ConnectionImpl {
         return columns;
     }
 
-    void read_row(std::uint8_t token, TokenReader& r, RowStore& rows) {
+    // Calls each(column, is_null) for the columns of one ROW or NBCROW, in order.
+    template <class Each>
+    void for_each_column(std::uint8_t token, TokenReader& r, Each&& each) {
         const std::size_t n = current_types.size();
-        rows.begin_row(n);
-        if (token == token_nbcrow) {
-            const std::size_t bitmap_size = (n + 7) / 8;
-            std::uint8_t small[64];
-            Bytes large;
-            std::uint8_t* bitmap = small;
-            if (bitmap_size > sizeof small) {
-                large.resize(bitmap_size);
-                bitmap = large.data();
-            }
-            std::memcpy(bitmap, r.take(bitmap_size), bitmap_size);
-            for (std::size_t i = 0; i < n; ++i) {
-                if (bitmap[i / 8] & (1u << (i % 8))) {
-                    rows.add(SqlValue::null());
-                } else {
-                    rows.add(read_column_value(r, i));
-                }
-            }
-        } else {
-            for (std::size_t i = 0; i < n; ++i) rows.add(read_column_value(r, i));
+        if (token != token_nbcrow) {
+            for (std::size_t i = 0; i < n; ++i) each(i, false);
+            return;
         }
+        const std::size_t bitmap_size = (n + 7) / 8;
+        std::uint8_t small[64];
+        Bytes large;
+        std::uint8_t* bitmap = small;
+        if (bitmap_size > sizeof small) {
+            large.resize(bitmap_size);
+            bitmap = large.data();
+        }
+        std::memcpy(bitmap, r.take(bitmap_size), bitmap_size);
+        for (std::size_t i = 0; i < n; ++i) each(i, (bitmap[i / 8] & (1u << (i % 8))) != 0);
+    }
+
+    void read_row(std::uint8_t token, TokenReader& r, RowStore& rows) {
+        rows.begin_row(current_types.size());
+        for_each_column(token, r, [&](std::size_t i, bool is_null) {
+            rows.add(is_null ? SqlValue::null() : in_column(i, [&] { return read_value(r, current_types[i]); }));
+        });
         rows.end_row();
+    }
+
+    std::string value_text;  // one value at a time on its way to a RowSink
+
+    void read_row(std::uint8_t token, TokenReader& r, RowSink& sink) {
+        sink.begin_row();
+        for_each_column(token, r, [&](std::size_t i, bool is_null) {
+            if (is_null) return sink.value(i, SqlValue::Kind::null, {});
+            const SqlValue::Kind kind = in_column(i, [&] { return read_value_into(r, current_types[i], value_text); });
+            sink.value(i, kind, value_text);
+        });
+        sink.end_row();
     }
 
     void discard_row(std::uint8_t token, TokenReader& r) {
@@ -543,9 +559,11 @@ struct ConnectionImpl {
         }
     }
 
-    Result<std::vector<SqlRow>> read_first_result(const SqlColumns& columns) {
-        if (!response_pending) return std::vector<SqlRow>();
-        RowStore rows(columns);
+    // Reads the first result set's rows into `rows` (a RowStore or a
+    // RowSink), then the rest of the response up to its final DONE.
+    template <class Rows>
+    Result<void> read_first_result(Rows& rows) {
+        if (!response_pending) return success();
         try {
             TokenReader& r = *reader;
             std::optional<ServerMessage> first_error;
@@ -571,7 +589,7 @@ struct ConnectionImpl {
         } catch (const StreamFailure& failure) {
             return stream_error(failure);
         }
-        return rows.take_rows();
+        return success();
     }
 };
 
@@ -581,7 +599,13 @@ using detail::ConnectionImpl;
 
 const std::vector<SqlColumn>& QueryStream::columns() const { return *columns_; }
 
-Result<std::vector<SqlRow>> QueryStream::read_all() { return owner_->read_first_result(columns_); }
+Result<std::vector<SqlRow>> QueryStream::read_all() {
+    RowStore rows(columns_);
+    if (auto read = owner_->read_first_result(rows); !read) return std::move(read).error();
+    return rows.take_rows();
+}
+
+Result<void> QueryStream::read_rows(RowSink& sink) { return owner_->read_first_result(sink); }
 
 Connection::Connection(std::unique_ptr<ConnectionImpl> impl) : impl_(std::move(impl)) {}
 Connection::~Connection() = default;

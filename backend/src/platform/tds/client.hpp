@@ -59,6 +59,18 @@ struct ServerMessage {
     std::string describe() const;
 };
 
+// Takes the rows of a result set one value at a time as they arrive, so a
+// caller can keep them in its own form instead of a list of rows.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void begin_row() = 0;
+    // The row's values in column order: `text` is the UTF-8 of a text, the
+    // display form of another type, empty for NULL; valid during the call only.
+    virtual void value(std::size_t column, SqlValue::Kind kind, std::string_view text) = 0;
+    virtual void end_row() = 0;
+};
+
 class Connection;
 namespace detail {
 struct ConnectionImpl;
@@ -75,6 +87,9 @@ public:
     // its final DONE. A server error, a cut connection or a server silent for
     // the idle limit ("Timed out reading from SQL Server.") here is an error.
     Result<std::vector<SqlRow>> read_all();
+    // The same, handing each row to `sink` as it is read and keeping none.
+    // A failure can come after some rows were handed over.
+    Result<void> read_rows(RowSink& sink);
 
 private:
     friend class Connection;

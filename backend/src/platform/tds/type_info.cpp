@@ -297,9 +297,36 @@ SqlValue character_value(const TypeInfo& info, const std::uint8_t* p, std::size_
     return SqlValue::text(decode_single_byte(info, p, size));
 }
 
-SqlValue bytes_value(const TypeInfo& info, const std::uint8_t* p, std::size_t size) {
-    if (is_utf16(info.type) || is_single_byte_text(info.type)) return character_value(info, p, size);
-    return SqlValue::other(hex(p, size));
+// What a decoded value becomes: a SqlValue of its own, or text in a buffer
+// the caller keeps from value to value.
+struct OwnValue {
+    using Answer = SqlValue;
+    Answer null() { return SqlValue::null(); }
+    Answer character(const TypeInfo& info, const std::uint8_t* p, std::size_t size) {
+        return character_value(info, p, size);
+    }
+    Answer other(std::string display) { return SqlValue::other(std::move(display)); }
+};
+
+struct IntoBuffer {
+    using Answer = SqlValue::Kind;
+    std::string& out;
+    Answer null() { return SqlValue::Kind::null; }
+    Answer character(const TypeInfo& info, const std::uint8_t* p, std::size_t size) {
+        if (is_utf16(info.type)) append_utf16le_as_utf8(p, size, out);
+        else out = decode_single_byte(info, p, size);
+        return SqlValue::Kind::text;
+    }
+    Answer other(std::string display) {
+        out = std::move(display);
+        return SqlValue::Kind::other;
+    }
+};
+
+template <class As>
+typename As::Answer bytes_value(As& as, const TypeInfo& info, const std::uint8_t* p, std::size_t size) {
+    if (is_utf16(info.type) || is_single_byte_text(info.type)) return as.character(info, p, size);
+    return as.other(hex(p, size));
 }
 
 constexpr std::uint32_t single_chunk_limit = 1u << 16;
@@ -341,7 +368,8 @@ bool read_plp(TokenReader& reader, Bytes* out) {
     return true;
 }
 
-SqlValue read_variant(TokenReader& reader, const TypeInfo& info, std::uint32_t length) {
+template <class As>
+typename As::Answer read_variant(As& as, TokenReader& reader, const TypeInfo& info, std::uint32_t length) {
     if (length < 2) protocol_error("sql_variant value of " + number(length) + " bytes is shorter than its header");
     if (length > info.max_length)
         protocol_error("sql_variant value of " + number(length) + " bytes is longer than its column's " +
@@ -370,10 +398,10 @@ SqlValue read_variant(TokenReader& reader, const TypeInfo& info, std::uint32_t l
     }
     check_scale_and_precision(base);
     check_value_length(base, size);
-    if (is_utf16(base.type) || is_single_byte_text(base.type)) return character_value(base, value, size);
-    if (fixed_length(base.type) >= 0) return SqlValue::other(display_fixed(base.type, value, size));
-    if (is_bytelen(base.type)) return SqlValue::other(display_bytelen(base, value, size));
-    return SqlValue::other(hex(value, size));
+    if (is_utf16(base.type) || is_single_byte_text(base.type)) return as.character(base, value, size);
+    if (fixed_length(base.type) >= 0) return as.other(display_fixed(base.type, value, size));
+    if (is_bytelen(base.type)) return as.other(display_bytelen(base, value, size));
+    return as.other(hex(value, size));
 }
 
 }  // namespace
@@ -535,22 +563,25 @@ void skip_table_name(TokenReader& reader) {
     for (std::uint8_t i = 0; i < parts; ++i) reader.us_varchar();
 }
 
-SqlValue read_value(TokenReader& reader, const TypeInfo& info) {
+namespace {
+
+template <class As>
+typename As::Answer decode_value(As& as, TokenReader& reader, const TypeInfo& info) {
     const std::uint8_t type = info.type;
-    if (type == t_null) return SqlValue::null();
+    if (type == t_null) return as.null();
     if (const int fixed = fixed_length(type); fixed > 0) {
         const auto* p = reader.take(static_cast<std::size_t>(fixed));
-        return SqlValue::other(display_fixed(type, p, static_cast<std::size_t>(fixed)));
+        return as.other(display_fixed(type, p, static_cast<std::size_t>(fixed)));
     }
     if (info.plp) {
         const std::uint64_t total = reader.u64();
-        if (total == plp_null) return SqlValue::null();
+        if (total == plp_null) return as.null();
         const std::uint32_t chunk = reader.u32();
         // Most values are one chunk: decoded where they lie, not copied first.
         if (chunk > 0 && chunk <= single_chunk_limit && (total == chunk || total == plp_unknown_length)) {
             const auto* p = reader.peek(chunk + 4u);
             if (read_u32(p + chunk) == 0) {
-                SqlValue value = bytes_value(info, p, chunk);
+                auto value = bytes_value(as, info, p, chunk);
                 reader.skip(chunk + 4u);
                 return value;
             }
@@ -559,44 +590,57 @@ SqlValue read_value(TokenReader& reader, const TypeInfo& info) {
         thread_local Bytes scratch;
         scratch.clear();
         read_plp_chunks(reader, total, chunk, &scratch);
-        SqlValue value = bytes_value(info, scratch.data(), scratch.size());
+        auto value = bytes_value(as, info, scratch.data(), scratch.size());
         if (scratch.capacity() > (1u << 20)) Bytes().swap(scratch);
         return value;
     }
     if (is_bytelen(type)) {
         const std::uint8_t size = reader.u8();
         if (size == 0 && type != t_char && type != t_varchar && type != t_binary && type != t_varbinary)
-            return SqlValue::null();
+            return as.null();
         check_value_length(info, size);
         const auto* p = reader.take(size);
-        if (type == t_char || type == t_varchar) return character_value(info, p, size);
-        if (type == t_binary || type == t_varbinary) return SqlValue::other(hex(p, size));
-        return SqlValue::other(display_bytelen(info, p, size));
+        if (type == t_char || type == t_varchar) return as.character(info, p, size);
+        if (type == t_binary || type == t_varbinary) return as.other(hex(p, size));
+        return as.other(display_bytelen(info, p, size));
     }
     if (is_ushortlen(type)) {
         const std::uint16_t size = reader.u16();
-        if (size == 0xFFFF) return SqlValue::null();
+        if (size == 0xFFFF) return as.null();
         if (size > info.max_length)
             bad_type(type, "value of " + number(size) + " bytes is longer than its column's " + number(info.max_length));
         const auto* p = reader.take(size);
-        return bytes_value(info, p, size);
+        return bytes_value(as, info, p, size);
     }
     if (type == t_image || type == t_text || type == t_ntext) {
         const std::uint8_t pointer = reader.u8();
-        if (pointer == 0) return SqlValue::null();
+        if (pointer == 0) return as.null();
         reader.skip(pointer + 8u);  // text pointer and time stamp
         const std::uint32_t size = reader.u32();
         if (size > reader.value_limit()) value_too_large(size);
         Bytes data;
         reader.append_to(data, size);
-        return bytes_value(info, data.data(), data.size());
+        return bytes_value(as, info, data.data(), data.size());
     }
     if (type == t_variant) {
         const std::uint32_t size = reader.u32();
-        if (size == 0) return SqlValue::null();
-        return read_variant(reader, info, size);
+        if (size == 0) return as.null();
+        return read_variant(as, reader, info, size);
     }
     protocol_error("unreadable value");
+}
+
+}  // namespace
+
+SqlValue read_value(TokenReader& reader, const TypeInfo& info) {
+    OwnValue as;
+    return decode_value(as, reader, info);
+}
+
+SqlValue::Kind read_value_into(TokenReader& reader, const TypeInfo& info, std::string& out) {
+    out.clear();
+    IntoBuffer as{out};
+    return decode_value(as, reader, info);
 }
 
 void skip_value(TokenReader& reader, const TypeInfo& info) {

@@ -76,6 +76,9 @@ bool has_table_name(const TypeInfo& info);
 void skip_table_name(TokenReader& reader);
 // One value of a ROW (or a non-null value of an NBCROW).
 SqlValue read_value(TokenReader& reader, const TypeInfo& info);
+// The same value decoded into `out` (replaced), which the caller keeps from
+// value to value: the UTF-8 of a text, the display form of another type.
+SqlValue::Kind read_value_into(TokenReader& reader, const TypeInfo& info, std::string& out);
 void skip_value(TokenReader& reader, const TypeInfo& info);
 
 }  // namespace vantrel::platform::tds
