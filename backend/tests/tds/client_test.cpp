@@ -33,6 +33,14 @@ Fixture people_fixture() {
     return fixture;
 }
 
+// The people fixture and a table big of one column v: "row 0", "row 1", ...
+Fixture with_big_table(int rows) {
+    Fixture fixture = people_fixture();
+    auto& big = fixture.add_table("raw", "big", {"v"});
+    for (int i = 0; i < rows; ++i) big.add_row({"row " + std::to_string(i)});
+    return fixture;
+}
+
 std::string text_of(const SqlRow& row, const char* name) {
     const SqlValue* value = row.get(name);
     if (!value) return "<absent>";
@@ -345,9 +353,7 @@ TEST(TdsClient, QueryErrorsLeaveTheConnectionUsable) {
 }
 
 TEST(TdsClient, ACutInTheMiddleOfRowsFailsTheReadNotTheQuery) {
-    Fixture fixture = people_fixture();
-    auto& big = fixture.add_table("raw", "big", {"v"});
-    for (int i = 0; i < 2000; ++i) big.add_row({"row " + std::to_string(i)});
+    Fixture fixture = with_big_table(2000);
     auto options = tls_options();
     options.cut_table = "big";
     options.cut_after_rows = 1500;
@@ -378,10 +384,7 @@ TEST(TdsClient, AnUnreadResponseIsDrainedBeforeTheNextRequest) {
 }
 
 TEST(TdsClient, TwoConnectionsAtOnce) {
-    Fixture fixture = people_fixture();
-    auto& big = fixture.add_table("raw", "big", {"v"});
-    for (int i = 0; i < 3000; ++i) big.add_row({"value " + std::to_string(i)});
-    auto server = start_double(fixture, tls_options());
+    auto server = start_double(with_big_table(3000), tls_options());
     std::atomic<int> good{0};
     auto work = [&] {
         auto login = connect_and_login(config_for(*server, password));
@@ -389,7 +392,7 @@ TEST(TdsClient, TwoConnectionsAtOnce) {
         auto query = login.connection().batch("SELECT TRY_CONVERT(nvarchar(max), [v]) AS [v] FROM [Halvex].[raw].[big]");
         if (!query.ok()) return;
         auto rows = query->read_all();
-        if (rows.ok() && rows->size() == 3000 && text_of(rows->back(), "v") == "value 2999") ++good;
+        if (rows.ok() && rows->size() == 3000 && text_of(rows->back(), "v") == "row 2999") ++good;
     };
     std::thread a(work), b(work);
     a.join();
@@ -459,9 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(TdsClient, AServerSilentMidResultTimesOutTheRead) {
-    Fixture fixture = people_fixture();
-    auto& big = fixture.add_table("raw", "big", {"v"});
-    for (int i = 0; i < 10; ++i) big.add_row({"row " + std::to_string(i)});
+    Fixture fixture = with_big_table(10);
     auto options = tls_options();
     options.stall_table = "big";
     options.cut_after_rows = 3;
