@@ -55,7 +55,8 @@ std::vector<std::string> collect_projected_items(const std::vector<platform::Sql
 }
 
 Result<platform::Connection> connect_sql_server(const SqlServerSettings& settings, const LoadOptions& options) {
-    const platform::ClientConfig config = settings.client_config();
+    platform::ClientConfig config = settings.client_config();
+    config.read_idle_limit = options.read_idle_timeout;
     const std::string address = platform::server_address(config);
     write_diagnostic_line(fmt::format("connecting to SQL Server at {}", address));
 

@@ -24,6 +24,8 @@ struct LoadOptions {
     SettingsOptions settings;
     std::chrono::milliseconds connect_timeout = TCP_CONNECT_TIMEOUT;
     std::chrono::milliseconds login_timeout = LOGIN_TIMEOUT;
+    // Once logged in: how long the server may stay silent during a query.
+    std::chrono::milliseconds read_idle_timeout = platform::limits::read_idle;
 };
 
 // The whole load into `memory`: its table holds the rows, its fold the cases.

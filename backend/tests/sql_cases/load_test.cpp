@@ -292,6 +292,36 @@ TEST_F(LoadTest, LoginTimeLimit) {
     EXPECT_EQ(run.lines.back().rfind("[maxient-sql] SQL login timed out after {d}: ", 0), 0u) << run.lines.back();
 }
 
+TEST_F(LoadTest, ServerSilentMidResultEndsTheReadAfterTheIdleLimit) {
+    tds_double::DoubleOptions stall;
+    stall.stall_table = "maxient_allcasesummary";
+    stall.cut_after_rows = 1;
+    auto server = testing_support::start_double(cases_fixture(), stall);
+    point_at(*server);
+    LoadOptions limits = trusting();
+    limits.read_idle_timeout = std::chrono::milliseconds(300);
+    const LoadRun run = this->run(limits);
+    ASSERT_FALSE(run.result.ok());
+    EXPECT_EQ(run.result.error().chain(),
+              (Lines{"Unable to read Maxient all case summary rows.", "Timed out reading from SQL Server."}));
+    EXPECT_EQ(run.lines.back(), "[maxient-sql] reading query rows failed: Timed out reading from SQL Server.");
+}
+
+TEST_F(LoadTest, RoutingLoginAnswerFailsTheLoginNamingTheTarget) {
+    tds_double::DoubleOptions routing;
+    routing.fault = tds_double::Fault::routing_login;
+    routing.route_to_host = "db2.elsewhere.example";
+    routing.route_to_port = 1533;
+    auto server = testing_support::start_double(cases_fixture(), routing);
+    point_at(*server);
+    const LoadRun run = this->run();
+    ASSERT_FALSE(run.result.ok());
+    EXPECT_EQ(run.result.error().outermost(), "Unable to log in to SQL Server.");
+    EXPECT_EQ(run.lines.back(),
+              "[maxient-sql] SQL login failed after {d}: the server routed the connection to "
+              "db2.elsewhere.example:1533, which this client does not follow");
+}
+
 TEST_F(LoadTest, RefusedConnectionIsUnreachable) {
     std::uint16_t port;
     {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "error.hpp"
+#include "platform/input_limits.hpp"
 #include "platform/net/tcp.hpp"
 #include "platform/tds/connection_string.hpp"
 #include "platform/tds/sql_value.hpp"
@@ -31,6 +32,8 @@ struct ClientConfig {
     std::string app_name = "Vantrel";
     std::string host_name_in_certificate;  // empty: the host (loopback name when local)
     std::uint32_t packet_size = 4096;      // asked for at login; the server decides
+    // Once logged in: a server silent this long while we wait has gone.
+    std::chrono::milliseconds read_idle_limit = limits::read_idle;
     // Test-only: an extra trusted CA file (PEM) beside the system's authorities.
     std::string extra_ca_file;
 };
@@ -81,7 +84,8 @@ public:
     const std::vector<SqlColumn>& columns() const;
     SqlColumns shared_columns() const { return columns_; }
     // Reads the first result set whole, then the rest of the response up to
-    // its final DONE. A server error or a cut connection here is an error.
+    // its final DONE. A server error, a cut connection or a server silent for
+    // the idle limit ("Timed out reading from SQL Server.") here is an error.
     Result<std::vector<SqlRow>> read_all();
     // The same, handing each row to `sink` as it is read and keeping none.
     // A failure can come after some rows were handed over.
