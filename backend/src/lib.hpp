@@ -14,6 +14,7 @@ namespace vantrel {
 
 class NoteStore;
 class UpdateState;
+class CaseLoadMemories;
 namespace platform {
 class Runtime;
 class StateRegistry;
@@ -23,6 +24,8 @@ class StateRegistry;
 struct AppState {
     std::unique_ptr<NoteStore> notes;
     std::unique_ptr<UpdateState> updates;
+    std::unique_ptr<CaseLoadMemories> case_loads;  // kept between loads
+    AppState();
     ~AppState();
 };
 
