@@ -1,9 +1,17 @@
 // The shell's page interface, injected before any page script runs.
 // invoke(cmd, args) -> Promise; callbacks by id for events. Calls made before
 // the channel to the back end is ready are queued and sent once it is.
+// A large answer does not cross the channel: the channel brings a one-time
+// token, the bytes are read from the application's own scheme, and an array
+// answer is parsed a piece at a time so the page keeps painting.
 (function () {
   'use strict';
   if (window.__VANTREL_SHELL__) return;
+
+  const ANSWER_URL = 'app://localhost/__answer/';
+  const UNREADABLE = 'The answer of the back end could not be read.';
+  // Parsing stops for the page's other work once a slice has run this long.
+  const SLICE_MS = 8;
 
   const pendingCalls = new Map();
   const callbacks = new Map();
@@ -16,6 +24,74 @@
     let text = '';
     for (let i = 0; i < bytes.length; i += 1) text += String.fromCharCode(bytes[i]);
     return btoa(text);
+  }
+
+  // The bytes held under the token, as a Uint8Array.
+  function readAnswer(token) {
+    return new Promise(function (resolve, reject) {
+      const request = new window.XMLHttpRequest();
+      request.open('GET', ANSWER_URL + token);
+      request.responseType = 'arraybuffer';
+      request.onload = function () {
+        if (request.status === 200 && request.response) resolve(new Uint8Array(request.response));
+        else reject(UNREADABLE);
+      };
+      request.onerror = function () { reject(UNREADABLE); };
+      request.send();
+    });
+  }
+
+  // Lets the page paint and handle input before the next slice of work.
+  const nextTurn = (function () {
+    const waiting = [];
+    const channel = new MessageChannel();
+    channel.port1.onmessage = function () { waiting.shift()(); };
+    return function (fn) {
+      waiting.push(fn);
+      channel.port2.postMessage(null);
+    };
+  })();
+
+  // pieces: flat [start, end, ...] byte ranges of whole array elements.
+  function parsePieces(bytes, pieces) {
+    const decoder = new TextDecoder();
+    const elements = [];
+    let next = 0;
+    return new Promise(function (resolve, reject) {
+      function slice() {
+        const until = performance.now() + SLICE_MS;
+        try {
+          while (next < pieces.length) {
+            const text = decoder.decode(bytes.subarray(pieces[next], pieces[next + 1]));
+            const part = JSON.parse('[' + text + ']');
+            for (let i = 0; i < part.length; i += 1) elements.push(part[i]);
+            next += 2;
+            if (performance.now() >= until) break;
+          }
+        } catch (error) {
+          reject(String(error));
+          return;
+        }
+        if (next < pieces.length) nextTurn(slice); else resolve(elements);
+      }
+      nextTurn(slice);
+    });
+  }
+
+  function parseAnswer(bytes, pieces) {
+    if (pieces.length > 0) return parsePieces(bytes, pieces);
+    return new Promise(function (resolve) { resolve(JSON.parse(new TextDecoder().decode(bytes))); });
+  }
+
+  function answerByToken(id, ok, token, piecesJson) {
+    const call = pendingCalls.get(id);
+    if (!call) return;
+    pendingCalls.delete(id);
+    readAnswer(token)
+      .then(function (bytes) { return parseAnswer(bytes, piecesJson ? JSON.parse(piecesJson) : []); })
+      .then(function (value) {
+        if (ok) call.resolve(value); else call.reject(value);
+      }, function (reason) { call.reject(String(reason)); });
   }
 
   function send(call) {
@@ -70,6 +146,7 @@
         const value = JSON.parse(json);
         if (ok) call.resolve(value); else call.reject(value);
       });
+      backend.answered_by_token.connect(answerByToken);
       backend.emitted.connect(function (handlerId, json) {
         const handler = callbacks.get(handlerId);
         if (handler) handler(JSON.parse(json));
