@@ -71,31 +71,75 @@ TEST(AnswerPieces, GroupsWholeElementsUpToTheSize) {
     EXPECT_EQ(reassembled(text, pieces), array);
 }
 
-TEST(AnswerStore, AnAnswerIsReadOnceByItsToken) {
+TEST(AnswerParts, PartsCoverTheArrayInWholePieces) {
+    Json array = Json::array();
+    for (int i = 0; i < 300; ++i) array.push_back({{"n", i}, {"text", std::string(i % 17, 'y') + "}\","}});
+    const std::string text = array.dump();
+    const auto parts = answer_parts(text, 100, 1000);
+    ASSERT_GT(parts.size(), 3u);
+    Json out = Json::array();
+    for (const auto& part : parts) {
+        ASSERT_FALSE(part.pieces.empty());
+        const std::string bytes = text.substr(part.begin, part.end - part.begin);
+        for (const auto& element : reassembled(bytes, part.pieces)) out.push_back(element);
+    }
+    EXPECT_EQ(out, array);
+}
+
+TEST(AnswerParts, AnythingButAnArrayIsOnePartWithoutPieces) {
+    for (const std::string text : {R"("Unable to log in to SQL Server.")", "null", "[]", R"({"state":"idle"})"}) {
+        const auto parts = answer_parts(text, 1, 1);
+        ASSERT_EQ(parts.size(), 1u) << text;
+        EXPECT_EQ(parts[0].begin, 0u);
+        EXPECT_EQ(parts[0].end, text.size());
+        EXPECT_TRUE(parts[0].pieces.empty()) << text;
+    }
+}
+
+using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+
+TEST(AnswerStore, EachPartIsReadOnceByItsToken) {
     AnswerStore store;
     const auto page = store.begin_page();
-    const auto token = store.keep(page, "[1,2,3]");
-    ASSERT_TRUE(token);
-    EXPECT_TRUE(std::regex_match(*token, std::regex("[0-9a-f]{64}"))) << *token;
+    const auto tokens = store.keep(page, "[1,22,333]", Ranges{{1, 5}, {6, 9}});
+    ASSERT_TRUE(tokens);
+    ASSERT_EQ(tokens->size(), 2u);
+    for (const auto& token : *tokens) EXPECT_TRUE(std::regex_match(token, std::regex("[0-9a-f]{64}"))) << token;
+    EXPECT_NE((*tokens)[0], (*tokens)[1]);
 
     EXPECT_EQ(store.take(std::string(64, '0')), std::nullopt) << "a guessed token";
-    EXPECT_EQ(store.take(token->substr(0, 63)), std::nullopt) << "a prefix of the token";
-    EXPECT_EQ(store.take(*token), std::optional<std::string>("[1,2,3]"));
-    EXPECT_EQ(store.take(*token), std::nullopt) << "the second read";
+    EXPECT_EQ(store.take((*tokens)[1].substr(0, 63)), std::nullopt) << "a prefix of a token";
+    const auto second = store.take((*tokens)[1]);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->bytes(), "333");
+    EXPECT_EQ(store.take((*tokens)[1]), std::nullopt) << "the second read";
+    const auto first = store.take((*tokens)[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->bytes(), "1,22");
     EXPECT_EQ(store.held(), 0u);
 }
 
 TEST(AnswerStore, ANewPageDropsTheAnswersOfTheOldOne) {
     AnswerStore store;
     const auto old_page = store.begin_page();
-    const auto unread = store.keep(old_page, "old");
+    const auto unread = store.keep(old_page, "old", Ranges{{0, 3}});
     ASSERT_TRUE(unread);
+    std::weak_ptr<const std::string> bytes;
+    {
+        auto peek = store.take(unread->front());
+        ASSERT_TRUE(peek);
+        bytes = peek->answer;
+    }
+    EXPECT_TRUE(bytes.expired()) << "the answer is freed once its last part is read";
+
+    const auto dropped = store.keep(old_page, "dropped", Ranges{{0, 7}});
+    ASSERT_TRUE(dropped);
     const auto new_page = store.begin_page();
     EXPECT_EQ(store.held(), 0u);
-    EXPECT_EQ(store.take(*unread), std::nullopt);
-    EXPECT_EQ(store.keep(old_page, "late answer of the old page"), std::nullopt);
+    EXPECT_EQ(store.take(dropped->front()), std::nullopt);
+    EXPECT_EQ(store.keep(old_page, "late answer of the old page", Ranges{{0, 4}}), std::nullopt);
     EXPECT_EQ(store.held(), 0u);
-    EXPECT_TRUE(store.keep(new_page, "new"));
+    EXPECT_TRUE(store.keep(new_page, "new", Ranges{{0, 3}}));
 }
 
 TEST(AnswerStore, TokensDoNotRepeat) {

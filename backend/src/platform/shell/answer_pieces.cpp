@@ -76,4 +76,20 @@ std::vector<std::size_t> json_array_pieces(std::string_view json, std::size_t pi
     return {};  // the array never closed
 }
 
+std::vector<AnswerPart> answer_parts(std::string_view json, std::size_t piece_bytes, std::size_t part_bytes) {
+    const std::vector<std::size_t> pieces = json_array_pieces(json, piece_bytes);
+    if (pieces.empty()) return {AnswerPart{0, json.size(), {}}};
+    std::vector<AnswerPart> parts;
+    for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
+        if (parts.empty() || parts.back().end - parts.back().begin >= part_bytes) {
+            parts.push_back(AnswerPart{pieces[i], pieces[i], {}});
+        }
+        AnswerPart& part = parts.back();
+        part.pieces.push_back(pieces[i] - part.begin);
+        part.pieces.push_back(pieces[i + 1] - part.begin);
+        part.end = pieces[i + 1];
+    }
+    return parts;
+}
+
 }  // namespace vantrel::platform

@@ -12,9 +12,9 @@ namespace vantrel::platform {
 namespace {
 
 // The engine reads the device on its IO thread, straight from the held bytes.
-class AnswerDevice final : public QIODevice {
+class PartDevice final : public QIODevice {
 public:
-    AnswerDevice(std::string bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes)) {
+    PartDevice(HeldPart part, QObject* parent) : QIODevice(parent), part_(std::move(part)), bytes_(part_.bytes()) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     qint64 size() const override { return static_cast<qint64>(bytes_.size()); }
@@ -30,7 +30,8 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    const std::string bytes_;
+    const HeldPart part_;
+    const std::string_view bytes_;
 };
 
 bool from_own_page(const QWebEngineUrlRequestJob& job) {
@@ -45,9 +46,9 @@ void serve_answer(QWebEngineUrlRequestJob* job, AnswerStore& store) {
         return job->fail(QWebEngineUrlRequestJob::RequestDenied);
     }
     const std::string path = job->requestUrl().path().toStdString();
-    auto bytes = store.take(std::string_view(path).substr(kAnswerPath.size()));
-    if (!bytes) return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-    job->reply("application/json", new AnswerDevice(std::move(*bytes), job));
+    auto part = store.take(std::string_view(path).substr(kAnswerPath.size()));
+    if (!part) return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    job->reply("application/json", new PartDevice(std::move(*part), job));
 }
 
 }  // namespace vantrel::platform

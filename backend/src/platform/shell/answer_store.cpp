@@ -4,15 +4,15 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace vantrel::platform {
 
 std::uint64_t AnswerStore::begin_page() {
-    std::unordered_map<std::string, std::string> dropped;
+    std::unordered_map<std::string, HeldPart> dropped;
     std::lock_guard lock(mutex_);
-    dropped.swap(answers_);  // freed after the lock is released
+    dropped.swap(parts_);  // freed once the lock is released
     return ++page_;
 }
 
@@ -21,28 +21,36 @@ std::uint64_t AnswerStore::page() const {
     return page_;
 }
 
-std::optional<std::string> AnswerStore::keep(std::uint64_t page, std::string bytes) {
-    std::string token = random_token();
+std::optional<std::vector<std::string>> AnswerStore::keep(
+    std::uint64_t page, std::string answer, const std::vector<std::pair<std::size_t, std::size_t>>& parts) {
+    auto shared = std::make_shared<const std::string>(std::move(answer));
+    std::vector<std::string> tokens;
+    tokens.reserve(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) tokens.push_back(random_token());
     std::lock_guard lock(mutex_);
     if (page != page_) return std::nullopt;
-    answers_.emplace(token, std::move(bytes));
-    return token;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts_.emplace(tokens[i], HeldPart{shared, parts[i].first, parts[i].second});
+    }
+    return tokens;
 }
 
-std::optional<std::string> AnswerStore::take(std::string_view token) {
+std::optional<HeldPart> AnswerStore::take(std::string_view token) {
     std::lock_guard lock(mutex_);
-    auto it = answers_.find(std::string(token));
-    if (it == answers_.end()) return std::nullopt;
-    std::string bytes = std::move(it->second);
-    answers_.erase(it);
-    return bytes;
+    auto it = parts_.find(std::string(token));
+    if (it == parts_.end()) return std::nullopt;
+    HeldPart part = std::move(it->second);
+    parts_.erase(it);
+    return part;
 }
 
-void AnswerStore::drop(std::string_view token) { (void)take(token); }
+void AnswerStore::drop(const std::vector<std::string>& tokens) {
+    for (const auto& token : tokens) (void)take(token);
+}
 
 std::size_t AnswerStore::held() const {
     std::lock_guard lock(mutex_);
-    return answers_.size();
+    return parts_.size();
 }
 
 std::string random_token() {
@@ -53,7 +61,7 @@ std::string random_token() {
         if (got > 0) {
             filled += static_cast<std::size_t>(got);
         } else if (errno != EINTR) {
-            // Without the kernel's generator no token can be unguessable.
+            // Without the kernel's generator no token could be unguessable.
             std::fputs("no random bytes for an answer token\n", stderr);
             std::abort();
         }

@@ -1,15 +1,28 @@
 #pragma once
-// Large command answers wait here under a one-time token until the page
-// reads them from the application's own scheme, so their bytes never pass
-// through the GUI thread. Plain C++: the scheme handler and the bridge wrap it.
+// Large command answers wait here under one-time tokens until the page reads
+// them from the application's own scheme, so their bytes never pass through
+// the GUI thread. An answer may be held in several parts, each under a token
+// of its own, so the page can parse one part while it reads the next. Plain
+// C++: the scheme handler and the bridge wrap it.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace vantrel::platform {
+
+// A byte range of a held answer; the answer lives while any part is unread.
+struct HeldPart {
+    std::shared_ptr<const std::string> answer;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string_view bytes() const { return std::string_view(*answer).substr(begin, end - begin); }
+};
 
 class AnswerStore {
 public:
@@ -18,25 +31,27 @@ public:
     std::uint64_t begin_page();
     std::uint64_t page() const;
 
-    // Keeps the bytes and answers their token; nullopt when the call belongs
-    // to a page that has gone (the bytes are dropped then). Any thread.
-    std::optional<std::string> keep(std::uint64_t page, std::string bytes);
+    // Keeps the answer and answers one token per part (byte ranges as begin,
+    // end pairs); nullopt when the call belongs to a page that has gone, and
+    // the bytes are dropped then. Any thread.
+    std::optional<std::vector<std::string>> keep(std::uint64_t page, std::string answer,
+                                                 const std::vector<std::pair<std::size_t, std::size_t>>& parts);
 
-    // Hands the bytes over once; a second take, or an unknown token, gets nothing.
-    std::optional<std::string> take(std::string_view token);
+    // Hands a part over once; a second take, or an unknown token, gets nothing.
+    std::optional<HeldPart> take(std::string_view token);
 
-    // Drops one answer without reading it.
-    void drop(std::string_view token);
+    // Drops parts without reading them.
+    void drop(const std::vector<std::string>& tokens);
 
     std::size_t held() const;
 
 private:
     mutable std::mutex mutex_;
     std::uint64_t page_ = 0;
-    std::unordered_map<std::string, std::string> answers_;
+    std::unordered_map<std::string, HeldPart> parts_;
 };
 
-// Where the page reads an answer: kAnswerPath followed by the token.
+// Where the page reads a part: kAnswerPath followed by the token.
 inline constexpr std::string_view kAnswerPath = "/__answer/";
 
 // 32 bytes from the kernel's CSPRNG as 64 lowercase hex digits.

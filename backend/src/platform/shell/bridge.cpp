@@ -39,15 +39,22 @@ std::size_t channel_answer_limit() {
     return 64 * 1024;
 }
 
-// About a millisecond of JSON.parse per piece in the page.
+// About a millisecond of JSON.parse per piece in the page; the page reads
+// the next part while it parses one.
 constexpr std::size_t kPieceBytes = 256 * 1024;
+constexpr std::size_t kPartBytes = 2 * 1024 * 1024;
 
-std::string pieces_text(const std::vector<std::size_t>& bounds) {
-    if (bounds.empty()) return {};
+// [[token, [start, end, ...]], ...]
+std::string parts_text(const std::vector<std::string>& tokens, const std::vector<AnswerPart>& parts) {
     std::string text = "[";
-    for (std::size_t i = 0; i < bounds.size(); ++i) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i) text += ',';
-        text += std::to_string(bounds[i]);
+        text += "[\"" + tokens[i] + "\",[";
+        for (std::size_t k = 0; k < parts[i].pieces.size(); ++k) {
+            if (k) text += ',';
+            text += std::to_string(parts[i].pieces[k]);
+        }
+        text += "]]";
     }
     return text + "]";
 }
@@ -101,12 +108,15 @@ Responder ShellBridge::responder_for(int call_id) {
                 if (self && answers->page() == page) Q_EMIT self->answered(call_id, ok, QString::fromStdString(json));
             });
         }
-        std::string pieces = pieces_text(json_array_pieces(json, kPieceBytes));
-        std::optional<std::string> token = answers->keep(page, std::move(json));
-        if (!token) return;
-        on_gui_thread([self, answers, page, call_id, ok, token = std::move(*token), pieces = std::move(pieces)]() {
-            if (!self || answers->page() != page) return answers->drop(token);
-            Q_EMIT self->answered_by_token(call_id, ok, QString::fromStdString(token), QString::fromStdString(pieces));
+        const std::vector<AnswerPart> parts = answer_parts(json, kPieceBytes, kPartBytes);
+        std::vector<std::pair<std::size_t, std::size_t>> ranges;
+        for (const auto& part : parts) ranges.emplace_back(part.begin, part.end);
+        std::optional<std::vector<std::string>> tokens = answers->keep(page, std::move(json), ranges);
+        if (!tokens) return;
+        std::string text = parts_text(*tokens, parts);
+        on_gui_thread([self, answers, page, call_id, ok, tokens = std::move(*tokens), text = std::move(text)]() {
+            if (!self || answers->page() != page) return answers->drop(tokens);
+            Q_EMIT self->answered_in_parts(call_id, ok, QString::fromStdString(text));
         });
     };
     return Responder{

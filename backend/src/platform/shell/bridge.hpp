@@ -42,9 +42,10 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void answered(int call_id, bool ok, const QString& json);
-    // A large answer: the page reads it from kAnswerPath + token; `pieces`
-    // frames an array answer (JSON array of byte ranges) or is empty.
-    void answered_by_token(int call_id, bool ok, const QString& token, const QString& pieces);
+    // A large answer, held in parts: `parts` is a JSON array of
+    // [token, pieces], the page reads each part from kAnswerPath + token and
+    // parses its pieces (byte ranges of whole array elements) one at a time.
+    void answered_in_parts(int call_id, bool ok, const QString& parts);
     void emitted(int handler_id, const QString& json);
 
 private:
