@@ -2,29 +2,18 @@ import type { CaseSummary } from '../types';
 import { ContactValue } from './ContactValue';
 import { contactToken, contactsOf, roleLabel } from './contacts';
 import { CopyRosterButton } from './CopyRosterButton';
-import { CheckIcon, CopyIcon } from './icons';
+import { CheckIcon, CopyIcon } from '../icons/Icon';
 import type { ContactProps } from './PeopleTab';
 import { PersonAvatar } from './PersonAvatar';
 
 /** The compact contact rows of the All tab's Contacts section. */
-export function BriefContactList({
-  caseItem,
-  people,
-  hasAnyContacts,
-  contactRoster,
-  copiedToken,
-  onCopyContact,
-}: ContactProps & { caseItem: CaseSummary }) {
+export function BriefContactList({ caseItem, ...contacts }: ContactProps & { caseItem: CaseSummary }) {
+  const { people, hasAnyContacts, copiedToken, onCopyContact } = contacts;
   if (!hasAnyContacts) return <p className="mutedText">No email or phone fields in this export.</p>;
   return (
     <>
       <div className="briefContactsActions">
-        <CopyRosterButton
-          caseNumber={caseItem.caseNumber}
-          contactRoster={contactRoster}
-          copiedToken={copiedToken}
-          onCopyContact={onCopyContact}
-        />
+        <CopyRosterButton caseNumber={caseItem.caseNumber} {...contacts} />
       </div>
       <ul className="briefContactList">
         {people.map((person, index) => {
@@ -49,7 +38,7 @@ export function BriefContactList({
                         title={`Copy ${label}`}
                         onClick={() => void onCopyContact(entry.value, token)}
                       >
-                        {copied ? <CheckIcon /> : <CopyIcon />}
+                        {copied ? <CheckIcon size={12} /> : <CopyIcon size={12} />}
                       </button>
                     </span>
                   );

@@ -1,6 +1,6 @@
 import { deadlineBadge, formatDeadline } from '../cases';
 import type { CaseSummary } from '../types';
-import { ClockIcon } from './icons';
+import { ClockIcon } from '../icons/Icon';
 
 export function DeadlineBanner({ caseItem }: { caseItem: CaseSummary }) {
   const deadline = formatDeadline(caseItem);
@@ -8,7 +8,7 @@ export function DeadlineBanner({ caseItem }: { caseItem: CaseSummary }) {
   const badge = deadlineBadge(caseItem);
   return (
     <div className={`detailDeadlineBanner detailDeadlineBanner--${badge.tone}`}>
-      <ClockIcon />
+      <ClockIcon size={14} />
       <strong>{deadline}</strong>
       {badge.text !== '' && <span className="detailDeadlineDays">{badge.text}</span>}
     </div>

@@ -1,9 +1,9 @@
-import { DocumentIcon } from './icons';
+import { DocumentIcon } from '../icons/Icon';
 
 export function DetailEmptyState() {
   return (
     <div className="detailEmpty">
-      <DocumentIcon />
+      <DocumentIcon size={32} />
       <h2 className="detailEmptyTitle">Select a case</h2>
       <p>Pick a case from the list to see people, history, and notes.</p>
       <p className="detailEmptyHint">

@@ -92,6 +92,22 @@ describe('DetailPane', () => {
     expect(screen.getByRole('tab', { selected: true }).textContent).toMatch(new RegExp(`^${label}`));
   });
 
+  it('moves between tabs with the arrow keys, Home and End', () => {
+    renderPane(paneProps(makeCase()));
+    const steps: Array<[string, string]> = [
+      ['ArrowLeft', 'detail-tab-history'],
+      ['ArrowRight', 'detail-tab-all'],
+      ['ArrowRight', 'detail-tab-overview'],
+      ['End', 'detail-tab-history'],
+      ['Home', 'detail-tab-all'],
+    ];
+    for (const [key, id] of steps) {
+      fireEvent.keyDown(screen.getByRole('tab', { selected: true }), { key });
+      expect([screen.getByRole('tab', { selected: true }).id, document.activeElement?.id]).toEqual([id, id]);
+    }
+    expect(window.localStorage.getItem(DETAIL_TAB_KEY)).toBe('all');
+  });
+
   it('stores a chosen tab and opens the next case on it', () => {
     const { rerender } = renderPane(paneProps(makeCase({ caseNumber: 'A' })));
     fireEvent.click(screen.getByRole('tab', { name: /^People/ }));

@@ -1,3 +1,4 @@
+import type { KeyboardEvent } from 'react';
 import type { DetailTabId } from './useStoredTab';
 
 export interface DetailTabInfo {
@@ -9,7 +10,14 @@ export interface DetailTabInfo {
 export const tabButtonId = (id: DetailTabId) => `detail-tab-${id}`;
 export const tabPanelId = (id: DetailTabId) => `detail-tabpanel-${id}`;
 
-/** The tab list; only the active tab is in the keyboard's tab order. */
+const STEP_KEYS: Record<string, (index: number, count: number) => number> = {
+  ArrowRight: (index, count) => (index + 1) % count,
+  ArrowLeft: (index, count) => (index - 1 + count) % count,
+  Home: () => 0,
+  End: (_index, count) => count - 1,
+};
+
+/** The tab list; only the active tab is in the keyboard's tab order, the arrow keys reach the others. */
 export function DetailTabBar({
   tabs,
   activeTab,
@@ -19,8 +27,18 @@ export function DetailTabBar({
   activeTab: DetailTabId;
   onSelect: (tab: DetailTabId) => void;
 }) {
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    const step = STEP_KEYS[event.key];
+    if (!step) return;
+    event.preventDefault();
+    const next = tabs[step(tabs.findIndex((tab) => tab.id === activeTab), tabs.length)];
+    if (!next) return;
+    onSelect(next.id);
+    document.getElementById(tabButtonId(next.id))?.focus();
+  };
+
   return (
-    <div className="detailTabs" role="tablist" aria-label="Detail view">
+    <div className="detailTabs" role="tablist" aria-label="Detail view" onKeyDown={onKeyDown}>
       {tabs.map(({ id, label, count }) => {
         const active = id === activeTab;
         return (

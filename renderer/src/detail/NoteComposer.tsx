@@ -1,5 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import type { Note } from '../types';
+import { failureText } from '../app/failureText';
 
 const ERROR_ID = 'note-composer-error';
 
@@ -22,7 +23,7 @@ export function NoteComposer({ caseNumber, onNoteSaved }: { caseNumber: string; 
       setText((current) => (current === submitted ? '' : current));
       onNoteSaved(note);
     } catch (failure) {
-      setError(failure instanceof Error ? failure.message : 'Unable to save note.');
+      setError(failureText(failure, 'Unable to save note.'));
     } finally {
       setSaving(false);
     }

@@ -11,28 +11,15 @@ export interface ContactProps {
   onCopyContact: CopyContact;
 }
 
-export function PeopleTab({
-  caseItem,
-  people,
-  hasAnyContacts,
-  contactRoster,
-  copiedToken,
-  onCopyContact,
-}: ContactProps & { caseItem: CaseSummary }) {
+export function PeopleTab({ caseItem, ...contacts }: ContactProps & { caseItem: CaseSummary }) {
+  const { people, hasAnyContacts, copiedToken, onCopyContact } = contacts;
   return (
     <section className="detailCard">
       <div className="detailCardTitleRow">
         <h3 className="detailCardTitle">
           People <span className="countPill">{caseItem.attachedPeopleCount + 1}</span>
         </h3>
-        {hasAnyContacts && (
-          <CopyRosterButton
-            caseNumber={caseItem.caseNumber}
-            contactRoster={contactRoster}
-            copiedToken={copiedToken}
-            onCopyContact={onCopyContact}
-          />
-        )}
+        {hasAnyContacts && <CopyRosterButton caseNumber={caseItem.caseNumber} {...contacts} />}
       </div>
       {!hasAnyContacts && <p className="mutedText">No email or phone fields were included in this export.</p>}
       <ul className="personList">

@@ -1,4 +1,4 @@
-import { ChevronIcon } from './icons';
+import { ChevronDownIcon } from '../icons/Icon';
 
 /** The collapsible header of a section of the All tab. */
 export function SectionToggle({
@@ -25,7 +25,7 @@ export function SectionToggle({
       <span className="sectionToggleTitle">{title}</span>
       {count > 0 && <span className="countPill">{count}</span>}
       <span className="sectionToggleChevron">
-        <ChevronIcon />
+        <ChevronDownIcon size={12} />
       </span>
     </button>
   );

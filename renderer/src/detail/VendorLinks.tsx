@@ -1,6 +1,7 @@
 import { useToast } from '../toast';
-import { ExternalIcon } from './icons';
+import { ExternalLinkIcon } from '../icons/Icon';
 import { buildVendorCaseUrl, VENDOR_SECTIONS, type VendorSection } from './vendorUrl';
+import { failureText } from '../app/failureText';
 
 /** The three buttons that open the case in the vendor's web application. */
 export function VendorLinks({ fileId }: { fileId: string }) {
@@ -11,7 +12,7 @@ export function VendorLinks({ fileId }: { fileId: string }) {
       await window.quillmere.openExternalUrl(buildVendorCaseUrl(fileId, section));
     } catch (failure) {
       console.error('Opening the vendor link failed:', failure);
-      toast(failure instanceof Error ? failure.message : 'Unable to open the Maxient report.', 'error');
+      toast(failureText(failure, 'Unable to open the Maxient report.'), 'error');
     }
   };
 
@@ -26,7 +27,7 @@ export function VendorLinks({ fileId }: { fileId: string }) {
           onClick={() => void open(section)}
         >
           {label}
-          <ExternalIcon />
+          <ExternalLinkIcon size={12} />
         </button>
       ))}
     </div>

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useToast } from '../toast';
 import { COPY_FAILED_TEXT, copyToClipboard } from './clipboard';
+import { failureText } from '../app/failureText';
 
 export const COPIED_MARK_MS = 1600;
 
@@ -24,7 +25,7 @@ export function useCopiedMark(): { copiedToken: string | null; onCopyContact: Co
         setCopiedToken(token);
       } catch (failure) {
         console.error('Copying to the clipboard failed:', failure);
-        toast(failure instanceof Error ? failure.message : COPY_FAILED_TEXT, 'error');
+        toast(failureText(failure, COPY_FAILED_TEXT), 'error');
       }
     },
     [toast],

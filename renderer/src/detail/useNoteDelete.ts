@@ -1,4 +1,5 @@
 import { useCallback, useRef, useState } from 'react';
+import { failureText } from '../app/failureText';
 
 /** One delete at a time per pane; a press during a running delete does nothing. */
 export function useNoteDelete(onNoteDeleted: (noteId: number) => Promise<void>) {
@@ -16,7 +17,7 @@ export function useNoteDelete(onNoteDeleted: (noteId: number) => Promise<void>) 
       try {
         await onNoteDeleted(noteId);
       } catch (failure) {
-        setDeleteError(failure instanceof Error ? failure.message : 'Unable to delete note.');
+        setDeleteError(failureText(failure, 'Unable to delete note.'));
       } finally {
         running.current = false;
         setDeletingNoteId(null);

@@ -1,12 +1,14 @@
-// The detail pane in the real window on the demo export: header and tabs, the
-// vendor link, a note's life across a restart, a copied contact on the real
-// clipboard, and e-mail links handed to the desktop without leaving the page.
+// The detail pane in the real window on the demo export: a selected case's header
+// and tabs, the vendor link, a note's life across a restart (in the all-notes list
+// too), a copied contact on the real clipboard, and e-mail links handed to the
+// desktop without leaving the page.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { APP_BINARY } from '../lib/app.js';
 import { callBridge } from '../lib/bridge.js';
+import { waitForCaseRows, waitForText } from '../lib/dashboard.js';
 import { connectionEnv, needsDouble as options, startDouble } from '../lib/tdsDouble.js';
 import { withFakeOpener } from '../lib/fakeOpener.js';
 import { openApp, useDisplay } from '../lib/fixture.js';
@@ -48,8 +50,15 @@ async function openOnDemo(t, { opener, home } = {}) {
 
 const texts = (page, selector) => page.$$eval(selector, (els) => els.map((el) => el.textContent));
 
-test('the selected case shows its header and tabs, and "Tasks" hands its vendor link to xdg-open', options, async (t) => {
-  const { page, opener, shown } = await openOnDemo(t);
+test('selecting a case shows its header and tabs, and "Tasks" hands its vendor link to xdg-open', options, async (t) => {
+  const { page, opener, shown: first } = await openOnDemo(t);
+  const cases = (await callBridge(page, 'loadCases')).value;
+  // Another case than the first, with history notes if the demo has one.
+  const shown = cases.find((item) => item.caseNumber !== first.caseNumber && item.importedHistoryNotes.length > 0)
+    ?? cases.find((item) => item.caseNumber !== first.caseNumber);
+  await waitForCaseRows(page);
+  await page.click(`.caseList [role="option"][data-case="${shown.caseNumber}"]`);
+  await waitForText(page, '.detailHeader h2', shown.caseNumber);
   assert.deepEqual(await texts(page, '.detailHeader .badge'), [shown.status || '—']);
   assert.deepEqual(await texts(page, '.detailCaseType'), [shown.type]);
   const history = shown.importedHistoryNotes.length;
@@ -79,6 +88,8 @@ test('a saved note shows in its tab and the All tab, survives a restart and is d
   assert.deepEqual(await texts(first.page, '#detail-tab-notes'), ['Personal Notes1']);
   await first.page.click('#detail-tab-all');
   assert.deepEqual(await texts(first.page, '#section-notes .noteBody'), [body]);
+  await first.page.click('#list-tab-notes');
+  assert.deepEqual(await texts(first.page, '.allNotesList .allNoteRowBody'), [body]);
   const closed = await first.app.closeWindow();
   assert.equal(closed.code, 0, first.app.stderr);
 
@@ -87,8 +98,11 @@ test('a saved note shows in its tab and the All tab, survives a restart and is d
   // The All tab was the last chosen, so the restart opens on it.
   await second.page.waitForFunction((text) => [...document.querySelectorAll('#section-notes .noteBody')].some((el) => el.textContent === text),
     { timeout: 10_000 }, body);
+  await second.page.click('#list-tab-notes');
+  await waitForText(second.page, '.allNotesList .allNoteRowBody', body.split('\n')[0]);
   await second.page.click('#section-notes .noteDeleteButton');
   await second.page.waitForFunction(() => document.querySelector('#section-notes .noteCard') === null, { timeout: 10_000 });
+  await second.page.waitForFunction(() => document.querySelector('.allNotesList .allNoteRow') === null, { timeout: 10_000 });
   assert.deepEqual(await texts(second.page, '#section-notes .mutedText'), ['No local notes yet.']);
   assert.deepEqual(await callBridge(second.page, 'listNotes', second.shown.caseNumber), { resolved: true, value: [] });
 });
