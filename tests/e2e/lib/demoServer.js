@@ -28,7 +28,7 @@ export async function startDemoServer({ password, cases = 12, extraArgs = [] }) 
   const dir = await mkdtemp(path.join(tmpdir(), 'vantrel-e2e-tds-'));
   const fixture = path.join(dir, 'fixture.json');
   const made = await run('python3', [GENERATOR, '--out', fixture, '--cases', String(cases), '--password', password,
-    '--user', DEMO_USER, '--base-date', '2025-01-15']);
+    '--user', DEMO_USER, '--base-date', '2025-01-15'], { timeoutMs: 10_000 + cases * 5 });
   assert.equal(made.code, 0, made.stderr);
   const child = spawn(TDS_DOUBLE, ['--fixture', fixture, '--port', '0', '--tls', ...extraArgs], { stdio: ['pipe', 'pipe', 'pipe'] });
   let out = '';
@@ -40,7 +40,7 @@ export async function startDemoServer({ password, cases = 12, extraArgs = [] }) 
       if (match) resolve(Number(match[1]));
     });
     child.on('exit', (code) => reject(new Error(`tds_double exited with ${code}: ${out}`)));
-  }), 15_000);
+  }), 15_000 + cases * 2);
   if (!port) {
     child.kill('SIGKILL');
     throw new Error(`tds_double did not report its port: ${out}`);
