@@ -7,7 +7,7 @@
 import { parseArgs } from 'node:util';
 import { appMissingReason, launchApp, makeHome } from '../lib/app.js';
 import { headerButton, waitForRows } from '../lib/caseTable.js';
-import { demoConnectionEnv, demoServerMissing, startDemoServer } from '../lib/demoServer.js';
+import { doubleConnectionEnv, doubleMissingReason, startDouble } from '../lib/tds.js';
 import { startDisplay } from '../lib/display.js';
 import { waitFor } from '../lib/util.js';
 import { installPageProbe } from './pageProbe.js';
@@ -108,18 +108,19 @@ async function scrollFigures(page) {
 }
 
 async function main() {
-  const missing = appMissingReason() || demoServerMissing();
+  const missing = appMissingReason() || doubleMissingReason();
   if (missing) {
     console.log(`table benchmark skipped: ${missing}`);
     return;
   }
   const display = await startDisplay();
   const home = await makeHome();
-  const server = await startDemoServer({ password: PASSWORD, cases: CASES });
+  // Loading a large fixture takes the double a while on a busy machine.
+  const server = await startDouble({ password: PASSWORD, cases: CASES, startTimeoutMs: 30_000 + CASES * 5 });
   let app = null;
   try {
     app = await launchApp({ display: display.display, home: home.home, dataHome: home.dataHome,
-      env: demoConnectionEnv(PASSWORD, server.port) });
+      env: doubleConnectionEnv(server.port, PASSWORD) });
     const page = await app.connect();
     page.setDefaultTimeout(LOAD_TIMEOUT_MS);
     // The page loads the cases when it starts; that first load is not timed.

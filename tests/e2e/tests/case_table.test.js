@@ -2,23 +2,21 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { headerButton, headerTexts, renderedCases, waitForRows, waitInPage } from '../lib/caseTable.js';
-import { demoConnectionEnv, demoServerMissing, startDemoServer } from '../lib/demoServer.js';
-import { freshHome, needsApp, openApp, useDisplay } from '../lib/fixture.js';
+import { connectionEnv, needsDouble as options, startDouble } from '../lib/tdsDouble.js';
+import { freshHome, openApp, useDisplay } from '../lib/fixture.js';
 
-const PASSWORD = `e2e-table-${process.pid}-${Date.now()}`;
-const options = { ...needsApp, skip: needsApp.skip || demoServerMissing() };
 const DEFAULT_HEADERS = ['Case #', 'Person', 'Assignee', 'Type', 'Status', 'Created', 'Deadline'];
 
 const display = useDisplay();
 let server = null;
 before(async () => {
   if (options.skip) return;
-  server = await startDemoServer({ password: PASSWORD, cases: 80 });
+  server = await startDouble({ cases: 80 });
 }, { timeout: 30_000 });
 after(async () => { await server?.stop(); }, { timeout: 10_000 });
 
 async function openTable(t, home) {
-  const opened = await openApp(t, display(), { home, env: demoConnectionEnv(PASSWORD, server.port) });
+  const opened = await openApp(t, display(), { home, env: connectionEnv(server.port) });
   await waitForRows(opened.page);
   return opened;
 }
@@ -62,6 +60,9 @@ test('the table shows the default columns and sorts Deadline ascending with the 
 
 test('ArrowDown and j walk the selection and keep the selected row in view', options, async (t) => {
   const { page } = await openTable(t);
+  // The root selects the first case of the load, which the table scrolls to; start from the top.
+  await page.$eval('.caseList', (list) => { list.scrollTop = 0; });
+  await page.waitForSelector('.caseRow[data-index="0"]');
   const first = (await renderedCases(page))[0];
   await page.click(`.caseRow[data-index="0"]`);
   await waitInPage(page, (number) => document.querySelector('.caseRow.selected')?.dataset.case === number,

@@ -1,83 +1,27 @@
 // load_cases through the bridge against the loopback TDS double serving the demo export.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { APP_BINARY } from '../lib/app.js';
 import { callBridge } from '../lib/bridge.js';
-import { needsApp, openApp, useDisplay } from '../lib/fixture.js';
-import { run, waitFor, within } from '../lib/util.js';
-
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-const TDS_DOUBLE = process.env.VANTREL_BUILD
-  ? path.resolve(process.env.VANTREL_BUILD, 'backend/tds_double')
-  : path.join(path.dirname(APP_BINARY), 'tds_double');
-const GENERATOR = path.join(repoRoot, 'tools/demo-data/generate.py');
-const PASSWORD = `e2e-${process.pid}-${Date.now()}`;
-const USER = 'maxient_reader';
-
-const options = {
-  ...needsApp,
-  skip: needsApp.skip || (!existsSync(TDS_DOUBLE) && `the TDS double is not built: ${TDS_DOUBLE}`)
-    || (!existsSync(GENERATOR) && `the demo-data generator is missing: ${GENERATOR}`) || false,
-};
+import { openApp, useDisplay } from '../lib/fixture.js';
+import { DEMO_PASSWORD as PASSWORD, connectionEnv as envFor, needsDouble as options, startDouble } from '../lib/tdsDouble.js';
+import { waitFor } from '../lib/util.js';
 
 const display = useDisplay();
 let server = null;
 let silentServer = null;
 
-async function startDouble(extraArgs = []) {
-  const dir = await mkdtemp(path.join(tmpdir(), 'vantrel-e2e-tds-'));
-  const fixture = path.join(dir, 'fixture.json');
-  const made = await run('python3', [GENERATOR, '--out', fixture, '--cases', '12', '--password', PASSWORD,
-    '--user', USER, '--base-date', '2025-01-15']);
-  assert.equal(made.code, 0, made.stderr);
-  const child = spawn(TDS_DOUBLE, ['--fixture', fixture, '--port', '0', '--tls', ...extraArgs], { stdio: ['pipe', 'pipe', 'pipe'] });
-  let out = '';
-  child.stderr.on('data', (chunk) => { out += chunk; });
-  const port = await within(new Promise((resolve, reject) => {
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const match = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
-      if (match) resolve(Number(match[1]));
-    });
-    child.on('exit', (code) => reject(new Error(`tds_double exited with ${code}: ${out}`)));
-  }), 15_000);
-  if (!port) {
-    child.kill('SIGKILL');
-    throw new Error(`tds_double did not report its port: ${out}`);
-  }
-  const stop = async () => {
-    const exited = new Promise((resolve) => child.once('exit', resolve));
-    if (child.exitCode === null && child.signalCode === null) {
-      child.kill('SIGTERM');
-      if ((await within(exited.then(() => true), 3000, false)) === false) child.kill('SIGKILL');
-    }
-    await rm(dir, { recursive: true, force: true });
-  };
-  return { port, stop };
-}
-
 before(async () => {
   if (options.skip) return;
   server = await startDouble();
   // Accepts the connection and never answers: the login waits for its limit.
-  silentServer = await startDouble(['--silent']);
-}, { timeout: 30_000 });
+  silentServer = await startDouble({ extraArgs: ['--silent'] });
+}, { timeout: 90_000 });
 after(async () => {
   await server?.stop();
   await silentServer?.stop();
 }, { timeout: 10_000 });
 
-const connectionEnv = (password, port = server.port) => ({
-  MAXIENT_SQLSERVER_PASSWORD: undefined,
-  MAXIENT_SQLSERVER_CONNECTION_STRING: `Server=127.0.0.1,${port};Database=Halvex;User Id=${USER};`
-    + `Password=${password};Encrypt=true;TrustServerCertificate=true`,
-});
+const connectionEnv = (password, port = server.port) => envFor(port, password);
 
 test('loadCases answers the cases of the export', options, async (t) => {
   const { page } = await openApp(t, display(), { env: connectionEnv(PASSWORD) });

@@ -1,0 +1,38 @@
+import type { RefObject } from 'react';
+import type { CaseFiltersResult, ListTab } from '../cases';
+import type { DetailViewMode } from '../app/viewMode';
+import type { CaseSummary, Note } from '../types';
+
+export type ListPaneProps = Pick<
+  CaseFiltersResult,
+  | 'isCaseListTab'
+  | 'hasActiveFilters'
+  | 'activeFilterCount'
+  | 'filters'
+  | 'updateFilters'
+  | 'resetFilters'
+  | 'assigneeOptions'
+  | 'statusOptions'
+  | 'typeOptions'
+  | 'tagOptions'
+  | 'typeGroupTabs'
+  | 'caseStats'
+  | 'tableCases'
+  | 'visibleCases'
+> & {
+  activeListTab: ListTab;
+  setActiveListTab: (tab: ListTab) => void;
+  mobileFiltersOpen: boolean;
+  setMobileFiltersOpen: (open: boolean) => void;
+  searchInputRef: RefObject<HTMLInputElement | null>;
+  cases: CaseSummary[];
+  isLoadingCases: boolean;
+  onLoadCases: () => void;
+  selectedCaseNumber: string | null;
+  onSelectCase: (caseNumber: string) => void;
+  allNotes: Note[];
+  allNotesLoading: boolean;
+  caseNumberLookup: ReadonlySet<string>;
+  detailViewMode: DetailViewMode;
+  onDetailViewModeChange: (mode: DetailViewMode) => void;
+};
