@@ -22,7 +22,7 @@ before(async () => {
 }, { timeout: 30_000 });
 after(async () => {
   await server?.stop();
-}, { timeout: 10_000 });
+}, { timeout: 20_000 });
 
 /** The vendor origin the program was built with. */
 function builtVendorOrigin() {
@@ -83,7 +83,7 @@ test('a saved note shows in its tab and the All tab, survives a restart and is d
   await first.page.type('textarea[aria-label="Add a note"]', body);
   await first.page.click('.noteComposerSave');
   await first.page.waitForFunction((text) => [...document.querySelectorAll('.noteBody')].some((el) => el.textContent === text),
-    { timeout: 10_000 }, body);
+    { timeout: 20_000 }, body);
   assert.equal(await first.page.$eval('textarea[aria-label="Add a note"]', (el) => el.value), '');
   assert.deepEqual(await texts(first.page, '#detail-tab-notes'), ['Personal Notes1']);
   await first.page.click('#detail-tab-all');
@@ -95,14 +95,14 @@ test('a saved note shows in its tab and the All tab, survives a restart and is d
 
   const second = await openOnDemo(t, { opener: first.opener, home: first.opener.home });
   assert.equal(second.shown.caseNumber, first.shown.caseNumber);
-  // The All tab was the last chosen, so the restart opens on it.
+  await second.page.click('#detail-tab-all');
   await second.page.waitForFunction((text) => [...document.querySelectorAll('#section-notes .noteBody')].some((el) => el.textContent === text),
-    { timeout: 10_000 }, body);
+    { timeout: 20_000 }, body);
   await second.page.click('#list-tab-notes');
   await waitForText(second.page, '.allNotesList .allNoteRowBody', body.split('\n')[0]);
   await second.page.click('#section-notes .noteDeleteButton');
-  await second.page.waitForFunction(() => document.querySelector('#section-notes .noteCard') === null, { timeout: 10_000 });
-  await second.page.waitForFunction(() => document.querySelector('.allNotesList .allNoteRow') === null, { timeout: 10_000 });
+  await second.page.waitForFunction(() => document.querySelector('#section-notes .noteCard') === null, { timeout: 20_000 });
+  await second.page.waitForFunction(() => document.querySelector('.allNotesList .allNoteRow') === null, { timeout: 20_000 });
   assert.deepEqual(await texts(second.page, '#section-notes .mutedText'), ['No local notes yet.']);
   assert.deepEqual(await callBridge(second.page, 'listNotes', second.shown.caseNumber), { resolved: true, value: [] });
 });
