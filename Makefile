@@ -1,8 +1,10 @@
 # make run  : install what is missing, build, start Vantrel against the demo data
-# make test : install what is missing, build, run every test
+# make test : install what is missing, build, run every test (SANITIZE=1: the
+#             back-end tests also under AddressSanitizer and UBSan)
 BUILD_DIR ?= out/build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+SANITIZE ?= 0
 
 .PHONY: deps build run test test-backend test-renderer test-e2e clean
 
@@ -17,7 +19,7 @@ run: build
 	./scripts/run-demo.sh $(BUILD_DIR)
 
 test: build
-	./scripts/run-tests.sh $(BUILD_DIR)
+	VANTREL_SANITIZE=$(SANITIZE) JOBS=$(JOBS) ./scripts/run-tests.sh $(BUILD_DIR)
 
 clean:
 	rm -rf out dist

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: the back end through ctest, the renderer with Vitest, and
-# the end-to-end suite against the real application under Xvfb. Ends with one
-# line that adds up the three runners' counts.
+# the end-to-end suite against the real application under Xvfb; when clang is
+# present, a short run of the TDS token fuzzer; with VANTREL_SANITIZE=1, the
+# back-end tests again in a build under AddressSanitizer and UBSan. Ends with
+# one line that adds up the runners' counts.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/out/build}"
@@ -28,6 +30,54 @@ total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
 bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
 skipped=$(sed -n '/The following tests did not run/,/^$/p' "$logs/ctest.log" | grep -c '(Skipped)')
 count "$(( ${total:-0} - ${bad:-0} - skipped ))" "${bad:-0}" "$skipped"
+
+# A back-end build of its own (out/NAME), configured once: build_helper NAME CMAKE_ARGS...
+build_helper() {
+    local dir="$root/out/$1"
+    shift
+    [[ -f "$dir/build.ninja" ]] || cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j "${JOBS:-$jobs}"
+}
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+if [[ "${VANTREL_SANITIZE:-0}" == 1 ]]; then
+    echo "== back end under AddressSanitizer and UBSan (ctest)"
+    if build_helper sanitize "${launcher[@]}" -DVANTREL_SANITIZE=ON \
+        -DVANTREL_AREAS="runtime;tds;sql_cases;notes;url;updates" 2>&1 | tail -5; then
+        (cd "$root/out/sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+            ctest --output-on-failure -j "$jobs" --timeout 900) 2>&1 | tee "$logs/sanitize.log"
+        [[ ${PIPESTATUS[0]} -eq 0 ]] || failed+=(sanitize)
+        summary=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$logs/sanitize.log" | tail -1)
+        total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+        bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
+        count "$(( ${total:-0} - ${bad:-0} ))" "${bad:-0}" 0
+    else
+        failed+=(sanitize-build)
+        count 0 1 0
+    fi
+fi
+
+if command -v clang++ >/dev/null; then
+    echo "== fuzz: TDS token reader (${VANTREL_FUZZ_SECONDS:-10}s)"
+    corpus="$(mktemp -d)"
+    if build_helper fuzz "${launcher[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+        -DVANTREL_AREAS=fuzz 2>&1 | tail -3 &&
+        "$root/out/fuzz/backend/tds_token_fuzz" -max_total_time="${VANTREL_FUZZ_SECONDS:-10}" -timeout=10 \
+            -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "$root/backend/tests/fuzz/tds_token_corpus" \
+            >"$logs/fuzz.log" 2>&1; then
+        grep -E '^(Done|stat::number_of_executed_units)' "$logs/fuzz.log"
+        count 1 0 0
+    else
+        tail -60 "$logs/fuzz.log"
+        failed+=(fuzz)
+        count 0 1 0
+    fi
+    rm -rf "$corpus"
+else
+    echo "== fuzz: skipped (no clang++)"
+    count 0 0 1
+fi
 
 echo "== renderer (vitest)"
 (cd "$root/renderer" && npm test --silent) 2>&1 | tee "$logs/vitest.log"

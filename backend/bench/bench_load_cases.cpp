@@ -1,6 +1,9 @@
 // Prints figures for the case load: end to end against the TDS double, the
 // fold plus JSON alone, and FreeTDS tsql reading the same projected query
 // from the same double as the floor. Not a test: nothing here fails on time.
+// Every figure comes from a fresh process of its own (this program run
+// again), so the bench's generated cells and its JSON tree are in no figure
+// and no peak.
 //
 // bench_load_cases [--rows N] [--no-tsql]
 #include <fcntl.h>
@@ -17,14 +20,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "json.hpp"
-#include "sql_cases/cell_text.hpp"
+#include "sql_cases/case_load_memory.hpp"
 #include "sql_cases/grouping.hpp"
-#include "sql_cases/json_text.hpp"
 #include "sql_cases/load.hpp"
 
 extern char** environ;
@@ -97,15 +100,16 @@ std::vector<Cells> make_export_rows(std::size_t count) {
     return rows;
 }
 
-std::vector<CaseRow> to_case_rows(const std::vector<Cells>& rows) {
-    std::vector<CaseRow> out;
-    out.reserve(rows.size());
+// The rows straight into a load's table, as the reading fills it.
+void fill_table(CaseTable& table, const std::vector<Cells>& rows) {
+    table.clear();
     for (const auto& cells : rows) {
-        std::array<std::string, CASE_ROW_FIELD_COUNT> texts;
-        for (std::size_t i = 0; i < CASE_ROW_FIELD_COUNT; ++i) texts[i] = cell_value_text(cells[i]);
-        out.push_back(case_row_from_cells(std::move(texts)));
+        table.begin_row();
+        for (std::size_t i = 0; i < CASE_ROW_FIELD_COUNT; ++i) {
+            if (cells[i] && !cells[i]->empty()) (void)table.set(i, *cells[i]);
+        }
+        (void)table.end_row_with_full_name_fallback();
     }
-    return out;
 }
 
 void write_fixture(const std::vector<Cells>& rows, const std::string& path) {
@@ -137,28 +141,21 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Runs body in a child process so its peak memory is its own; answers the
-// figure the child wrote and its peak resident size in MiB.
-template <class Body>
-std::pair<double, double> in_child(Body body) {
-    std::fflush(stdout);
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) std::exit(1);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipe_fds[0]);
-        const double figure = body();
-        (void)!::write(pipe_fds[1], &figure, sizeof figure);
-        std::_Exit(0);
-    }
-    ::close(pipe_fds[1]);
-    double figure = -1;
-    if (::read(pipe_fds[0], &figure, sizeof figure) != sizeof figure) figure = -1;
-    ::close(pipe_fds[0]);
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    return {figure, static_cast<double>(usage.ru_maxrss) / 1024.0};
+// Figures a child process hands back: "name value" lines in a file.
+using Figures = std::map<std::string, double>;
+
+void write_figures(const std::string& path, const Figures& figures) {
+    std::ofstream out(path);
+    for (const auto& [name, value] : figures) out << name << ' ' << value << '\n';
+}
+
+Figures read_figures(const std::string& path) {
+    Figures figures;
+    std::ifstream in(path);
+    std::string name;
+    double value;
+    while (in >> name >> value) figures[name] = value;
+    return figures;
 }
 
 struct Spawned {
@@ -193,9 +190,82 @@ std::optional<std::uint16_t> wait_for_port(const std::string& log_path) {
     return std::nullopt;
 }
 
+
+// A fresh process of this program: `args` after the program name; answers
+// its figures and its peak resident size in MiB.
+std::pair<Figures, double> run_child(const std::filesystem::path& dir, std::vector<std::string> args) {
+    const std::string figures = (dir / "figures.txt").string();
+    std::filesystem::remove(figures);
+    args.insert(args.begin(), "/proc/self/exe");
+    args.push_back(figures);
+    std::fflush(stdout);
+    pid_t pid = -1;
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {{}, 0};
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    return {read_figures(figures), static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+// Child: fold plus JSON alone, on rows put in the table first (not timed),
+// twice in one process: the second round reuses the first one's memory.
+int fold_child(std::size_t row_count, const std::string& figures_path) {
+    const std::vector<Cells> cells = make_export_rows(row_count);
+    CaseLoadMemory memory;
+    Figures figures;
+    for (int round = 1; round <= 2; ++round) {
+        fill_table(memory.table, cells);
+        const auto start = Clock::now();
+        memory.fold.fold_all(memory.table);
+        const double fold = seconds_since(start);
+        memory.writer.write(memory.table, memory.fold, memory.json, &memory.spans);
+        const double total = seconds_since(start);
+        fmt::print("  round {}: fold {:.3f} s, JSON text {:.3f} s ({} cases, {:.1f} MiB)\n", round, fold,
+                   total - fold, memory.fold.cases.size(), memory.json.size() / 1048576.0);
+        figures[fmt::format("round{}", round)] = total;
+    }
+    write_figures(figures_path, figures);
+    return 0;
+}
+
+// Child: the JSON tree of the same cases, for comparison only.
+int tree_child(std::size_t row_count, const std::string& figures_path) {
+    CaseLoadMemory memory;
+    fill_table(memory.table, make_export_rows(row_count));
+    memory.fold.fold_all(memory.table);
+    const auto cases = case_summaries(memory.table, memory.fold);
+    const auto start = Clock::now();
+    const Json tree = cases_to_json(cases);
+    write_figures(figures_path, {{"tree", seconds_since(start)}});
+    return 0;
+}
+
+// Child: the load end to end (server to JSON text), twice in one process.
+int load_child(const std::string& log_path, const std::string& figures_path) {
+    const int log_fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(log_fd, STDERR_FILENO);
+    CaseLoadMemory memory;
+    Figures figures;
+    for (int round = 1; round <= 2; ++round) {
+        const auto start = Clock::now();
+        if (!load_case_list(memory)) return 1;
+        figures[fmt::format("load{}", round)] = seconds_since(start);
+    }
+    figures["json_mib"] = memory.json.size() / 1048576.0;
+    write_figures(figures_path, figures);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--fold-child") return fold_child(std::stoul(argv[2]), argv[4]);
+    if (argc == 5 && std::string(argv[1]) == "--tree-child") return tree_child(std::stoul(argv[2]), argv[4]);
+    if (argc == 4 && std::string(argv[1]) == "--load-child") return load_child(argv[2], argv[3]);
+
     std::size_t row_count = 100'000;
     bool run_tsql = true;
     for (int i = 1; i < argc; ++i) {
@@ -210,39 +280,26 @@ int main(int argc, char** argv) {
     const auto dir = std::filesystem::temp_directory_path() / fmt::format("vantrel-bench-{}", ::getpid());
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);  // no .env of the work tree takes part
+    fmt::print("export rows: {}\n", row_count);
 
-    const std::vector<Cells> cells = make_export_rows(row_count);
-    fmt::print("export rows: {}\n", cells.size());
+    // Fold plus JSON alone, in a fresh process.
+    auto [fold, fold_mib] = run_child(dir, {"--fold-child", std::to_string(row_count), "-"});
+    if (fold.count("round2") == 0) {
+        std::fprintf(stderr, "the fold round failed\n");
+        return 1;
+    }
+    fmt::print("fold+JSON text: first load {:.3f} s, second load {:.3f} s, {:.0f} rows/s (first), peak {:.1f} MiB\n",
+               fold["round1"], fold["round2"], row_count / fold["round1"], fold_mib);
+    auto [tree, tree_mib] = run_child(dir, {"--tree-child", std::to_string(row_count), "-"});
+    if (tree.count("tree")) {
+        fmt::print("  for comparison, the JSON tree (cases_to_json) of the same cases: {:.3f} s\n", tree["tree"]);
+    }
 
-    // Fold plus JSON alone, on rows already read. The second round in the same
-    // process reuses memory the first one touched.
-    auto [fold_seconds, fold_mib] = in_child([&] {
-        double first = 0;
-        for (int round = 0; round < 2; ++round) {
-            std::vector<CaseRow> rows = to_case_rows(cells);
-            const auto start = Clock::now();
-            const auto cases = group_case_rows(std::move(rows));
-            const double fold = seconds_since(start);
-            const std::string text = cases_to_json_text(cases);
-            const double elapsed = seconds_since(start);
-            fmt::print("  round {}: fold {:.3f} s, JSON text {:.3f} s ({} cases, {:.1f} MiB)\n", round + 1, fold,
-                       elapsed - fold, cases.size(), text.size() / 1048576.0);
-            if (round == 0) first = elapsed;
-        }
-        {
-            const auto cases = group_case_rows(to_case_rows(cells));
-            const auto start = Clock::now();
-            const Json tree = cases_to_json(cases);
-            fmt::print("  JSON tree (cases_to_json) instead of text: {:.3f} s\n", seconds_since(start));
-        }
-        std::fflush(stdout);
-        return first;
-    });
-    fmt::print("fold+JSON text (first round): {:.3f} s, {:.0f} rows/s, peak {:.1f} MiB\n", fold_seconds,
-               cells.size() / fold_seconds, fold_mib);
-
+    {
+        const std::vector<Cells> cells = make_export_rows(row_count);
+        write_fixture(cells, (dir / "fixture.json").string());
+    }
     const std::string fixture = (dir / "fixture.json").string();
-    write_fixture(cells, fixture);
     const std::string log = (dir / "double.log").string();
     const Spawned server = spawn({VANTREL_TDS_DOUBLE_PATH, "--fixture", fixture, "--port", "0", "--tls"}, "/dev/null", log);
     const auto port = wait_for_port(log);
@@ -257,21 +314,16 @@ int main(int argc, char** argv) {
     ::setenv("MAXIENT_SQLSERVER_CONNECTION_STRING", connection_string.c_str(), 1);
     ::unsetenv("MAXIENT_SQLSERVER_PASSWORD");
 
-    // End to end; the diagnostic lines go to a file.
-    auto [load_seconds, load_mib] = in_child([&] {
-        const int log_fd = ::open((dir / "load.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(log_fd, STDERR_FILENO);
-        const auto start = Clock::now();
-        auto cases = load_sql_cases();
-        if (!cases) return -1.0;
-        const std::string json = cases_to_json_text(cases.value());
-        return seconds_since(start);
-    });
-    if (load_seconds < 0) {
+    // End to end in a fresh process; the diagnostic lines go to a file.
+    auto [load, load_mib] = run_child(dir, {"--load-child", (dir / "load.log").string()});
+    const bool loaded = load.count("load2") != 0;
+    if (!loaded) {
         std::fprintf(stderr, "the load failed; see %s\n", (dir / "load.log").c_str());
     } else {
-        fmt::print("load_sql_cases + JSON text end to end: {:.3f} s, {:.0f} rows/s, peak {:.1f} MiB\n", load_seconds,
-                   cells.size() / load_seconds, load_mib);
+        fmt::print("load_cases (server to JSON text) end to end: first {:.3f} s, second {:.3f} s, {:.0f} rows/s\n",
+                   load["load1"], load["load2"], row_count / load["load1"]);
+        fmt::print("peak resident {:.1f} MiB for {:.1f} MiB of JSON: {:.2f}x the JSON\n", load_mib, load["json_mib"],
+                   load_mib / load["json_mib"]);
     }
 
     if (run_tsql) {
@@ -300,9 +352,12 @@ int main(int argc, char** argv) {
         if (tsql.pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             fmt::print("tsql floor: tsql failed (status {})\n", status);
         } else {
-            fmt::print("tsql floor (same query, output to a file): {:.3f} s, {:.0f} rows/s, peak {:.1f} MiB\n",
-                       tsql_seconds, cells.size() / tsql_seconds, usage.ru_maxrss / 1024.0);
-            if (load_seconds > 0) fmt::print("end to end / floor: {:.2f}x\n", load_seconds / tsql_seconds);
+            fmt::print("tsql floor (same query, output to a file): {:.3f} s, {:.0f} rows/s\n", tsql_seconds,
+                       row_count / tsql_seconds);
+            if (loaded) {
+                fmt::print("end to end / floor: first load {:.2f}x, second load {:.2f}x\n", load["load1"] / tsql_seconds,
+                           load["load2"] / tsql_seconds);
+            }
         }
     }
 
@@ -311,5 +366,5 @@ int main(int argc, char** argv) {
     std::filesystem::current_path("/");
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
-    return load_seconds < 0 ? 1 : 0;
+    return loaded ? 0 : 1;
 }

@@ -7,6 +7,9 @@ set(VANTREL_SQL_CASES_TESTS ${VANTREL_TESTS}/sql_cases)
 add_library(vantrel_sql_cases_fold STATIC
     ${VANTREL_SQL_CASES_SRC}/case_row.cpp
     ${VANTREL_SQL_CASES_SRC}/case_summary.cpp
+    ${VANTREL_SQL_CASES_SRC}/case_table.cpp
+    ${VANTREL_SQL_CASES_SRC}/case_fold.cpp
+    ${VANTREL_SQL_CASES_SRC}/json_escape.cpp
     ${VANTREL_SQL_CASES_SRC}/json_text.cpp
     ${VANTREL_SQL_CASES_SRC}/grouping.cpp
     ${VANTREL_SQL_CASES_SRC}/milestones.cpp
@@ -21,6 +24,7 @@ vantrel_add_test(sql_cases_fold_test
         ${VANTREL_SQL_CASES_TESTS}/trim_test.cpp
         ${VANTREL_SQL_CASES_TESTS}/case_row_test.cpp
         ${VANTREL_SQL_CASES_TESTS}/grouping_test.cpp
+        ${VANTREL_SQL_CASES_TESTS}/json_text_test.cpp
         ${VANTREL_SQL_CASES_TESTS}/milestones_test.cpp
         ${VANTREL_SQL_CASES_TESTS}/duration_test.cpp
         ${VANTREL_SQL_CASES_TESTS}/dotenv_test.cpp

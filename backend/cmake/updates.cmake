@@ -43,6 +43,7 @@ if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
             ${VANTREL_UPDATES_TESTS}/http_test.cpp
             ${VANTREL_UPDATES_TESTS}/command_line_test.cpp
             ${VANTREL_UPDATES_TESTS}/package_test.cpp
+            ${VANTREL_UPDATES_TESTS}/bounded_body_test.cpp
             ${VANTREL_UPDATES_TESTS}/minisign_test.cpp
             ${VANTREL_UPDATES_TESTS}/update_state_test.cpp
             ${VANTREL_UPDATES_TESTS}/update_commands_test.cpp

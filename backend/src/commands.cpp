@@ -5,7 +5,6 @@
 #include "notes.hpp"
 #include "notes_commands.hpp"
 #include "notes_csv.hpp"
-#include "sql_cases/json_text.hpp"
 #include "sql_cases/load.hpp"
 #include "updates.hpp"
 
@@ -35,10 +34,11 @@ LoadOptions load_options() {
 
 }  // namespace
 
-Result<std::string> load_cases() {
-    auto cases = load_sql_cases(load_options());
-    if (!cases) return std::move(cases).error();
-    return cases_to_json_text(cases.value());
+Result<std::string> load_cases(AppState& state) {
+    CaseLoadMemories::Lease memory = state.case_loads->take();
+    if (auto loaded = load_case_list(*memory, load_options()); !loaded) return std::move(loaded).error();
+    // The text leaves with the answer; the table and the fold stay for the next load.
+    return std::move(memory->json);
 }
 
 Result<std::string> list_notes(AppState& state, const std::string& case_number) {

@@ -9,10 +9,12 @@
 #include "notes.hpp"
 #include "platform/runtime.hpp"
 #include "platform/state_registry.hpp"
+#include "sql_cases/case_load_memory.hpp"
 #include "updates.hpp"
 
 namespace vantrel {
 
+AppState::AppState() = default;
 AppState::~AppState() = default;
 
 Result<void> setup_app_state(AppHandle& app, platform::StateRegistry& registry) {
@@ -21,6 +23,7 @@ Result<void> setup_app_state(AppHandle& app, platform::StateRegistry& registry) 
     auto state = std::make_unique<AppState>();
     state->notes = std::move(notes).value();
     state->updates = std::make_unique<UpdateState>();
+    state->case_loads = std::make_unique<CaseLoadMemories>();
     // The hook runs once, so the type cannot be registered yet.
     (void)registry.manage(std::move(state));
     return success();
@@ -52,7 +55,8 @@ using Body = std::function<Result<std::string>(CommandEnvironment&, const Comman
 const std::unordered_map<std::string_view, Body>& command_table() {
     using namespace commands;
     static const std::unordered_map<std::string_view, Body> table = {
-        {"load_cases", [](CommandEnvironment&, const CommandArgs&) { return load_cases(); }},
+        {"load_cases",
+         [](CommandEnvironment& env, const CommandArgs&) { return load_cases(take_state(env, "load_cases")); }},
         {"list_notes",
          [](CommandEnvironment& env, const CommandArgs& args) {
              AppState& state = take_state(env, "list_notes");
@@ -106,7 +110,7 @@ void run_task(CommandEnvironment& env, const Body& body, const std::string& name
         const CommandArgs args(name, payload);
         Result<std::string> answer = body(env, args);
         if (answer) {
-            responder.resolve(answer.value());
+            responder.resolve(std::move(answer).value());
         } else {
             responder.reject(error_text(answer.error()));
         }

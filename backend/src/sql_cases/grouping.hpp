@@ -24,4 +24,9 @@ CaseSummary build_case_summary(std::vector<CaseRow> rows);
 // The whole fold: cases in ascending byte order of their group keys.
 std::vector<CaseSummary> group_case_rows(std::vector<CaseRow> rows);
 
+class CaseTable;
+class CaseFold;
+// The folded cases as records of their own, copied out of the table.
+std::vector<CaseSummary> case_summaries(const CaseTable& table, const CaseFold& fold);
+
 }  // namespace vantrel

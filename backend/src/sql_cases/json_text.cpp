@@ -1,212 +1,174 @@
 #include "sql_cases/json_text.hpp"
 
+#include <charconv>
 #include <string_view>
 
-#include "sql_cases/case_row.hpp"
+#include "sql_cases/json_escape.hpp"
 #include "text_trim.hpp"
 
 namespace vantrel {
 namespace {
 
-// Measures what a Writer would write, so the text can be allocated once:
-// growing a string of this size step by step copies it and touches every
-// page twice.
-struct CountingSink {
-    std::size_t size = 0;
-    void push_back(char) { ++size; }
-    void append(const char*, std::size_t length) { size += length; }
-    void append(std::string_view text) { size += text.size(); }
-    CountingSink& operator+=(std::string_view text) {
-        size += text.size();
-        return *this;
+using namespace std::string_view_literals;
+
+// What comes before each value of a case object, and of a history note.
+constexpr std::string_view case_keys[] = {
+    "{\"caseNumber\":"sv, ",\"mainFileId\":"sv, ",\"reportNumber\":"sv, ",\"assignee\":"sv, ",\"status\":"sv,
+    ",\"type\":"sv, ",\"createdDate\":"sv, ",\"mainPerson\":"sv, ",\"attachedPeopleCount\":"sv,
+    ",\"hasMissing01Main\":"sv, ",\"tags\":"sv, ",\"milestones\":"sv, ",\"deadline\":"sv, ",\"location\":"sv,
+    ",\"locationSpecific\":"sv, ",\"referredBy\":"sv, ",\"reportedDate\":"sv, ",\"attachedPeople\":["sv,
+    "],\"sourceRows\":["sv, "],\"importedHistoryNotes\":["sv, "]}"sv};
+constexpr std::string_view note_keys[] = {
+    "{\"fileId\":"sv, ",\"personName\":"sv, ",\"note\":"sv, ",\"authorName\":"sv, ",\"subject\":"sv,
+    ",\"category\":"sv, ",\"noteStatus\":"sv, ",\"dateCreatedUtc\":"sv, ",\"lastEditedUtc\":"sv, ",\"msgId\":"sv, "}"sv};
+
+// The case list's JSON, once to measure it and once to write it: both walk
+// the same steps, so the size measured is the size written.
+template <class Out>
+void emit_case(Out& out, const CaseTable& table, const CaseFold& fold, const FoldedCase& c) {
+    const auto& first = c.first_non_blank;
+    out.raw(case_keys[0]); out.text(c.case_number);
+    out.raw(case_keys[1]); out.text(table.ref(c.main_row, f_file_id));
+    out.raw(case_keys[2]); out.text(table.ref(c.main_row, f_report_number));
+    out.raw(case_keys[3]); out.text(first[0]);
+    out.raw(case_keys[4]); out.text(first[1]);
+    out.raw(case_keys[5]); out.text(first[2]);
+    out.raw(case_keys[6]); out.text(first[3]);
+    out.raw(case_keys[7]); out.person(c.main_row);
+    out.raw(case_keys[8]); out.number(c.people_end - c.people_begin);
+    out.raw(case_keys[9]); out.raw(c.has_missing_01_main ? "true"sv : "false"sv);
+    for (std::size_t i = 4; i < first.size(); ++i) {
+        out.raw(case_keys[6 + i]);
+        out.text(first[i]);
     }
+    out.raw(case_keys[17]);
+    for (std::uint32_t i = c.people_begin; i < c.people_end; ++i) {
+        if (i != c.people_begin) out.raw(","sv);
+        out.person(fold.attached[i]);
+    }
+    out.raw(case_keys[18]);
+    for (std::uint32_t i = c.rows_begin; i < c.rows_end; ++i) {
+        if (i != c.rows_begin) out.raw(","sv);
+        out.source_row(fold.case_rows[i]);
+    }
+    out.raw(case_keys[19]);
+    for (std::uint32_t i = c.notes_begin; i < c.notes_end; ++i) {
+        if (i != c.notes_begin) out.raw(","sv);
+        const std::uint32_t row = fold.note_rows[i];
+        const TextRef notes = table.ref(row, f_notes_file_history);
+        const TextRef note = table.sub(notes, trim_view(table.text(notes)));
+        const TextRef category = table.sub(note, note_category_of(table.text(note)));
+        out.raw(note_keys[0]); out.text(table.ref(row, f_file_id));
+        out.raw(note_keys[1]); out.text(table.ref(row, f_full_name));
+        out.raw(note_keys[2]); out.text(note);
+        out.raw(note_keys[3]); out.text(table.ref(row, f_note_author_name));
+        out.raw(note_keys[4]); out.text(table.ref(row, f_note_subject));
+        out.raw(note_keys[5]);
+        if (category.length > 0) out.text(category);
+        else out.raw("null"sv);
+        out.raw(note_keys[6]); out.text(table.ref(row, f_note_status));
+        out.raw(note_keys[7]); out.text(table.ref(row, f_note_date_created_utc));
+        out.raw(note_keys[8]); out.text(table.ref(row, f_note_last_edited_utc));
+        out.raw(note_keys[9]); out.text(table.ref(row, f_note_msg_id));
+        out.raw(note_keys[10]);
+    }
+    out.raw(case_keys[20]);
+}
+
+std::size_t digits(std::size_t value) {
+    std::size_t count = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++count;
+    }
+    return count;
+}
+
+struct Measure {
+    const CaseTable& table;
+    std::size_t size = 0;
+    void raw(std::string_view text) { size += text.size(); }
+    void text(TextRef ref) { size += table.json_body_size(ref) + 2; }
+    void number(std::size_t value) { size += digits(value); }
+    void person(std::uint32_t row) { size += table.json_size(row); }
+    void source_row(std::uint32_t row) { size += table.json_size(row); }
 };
 
-template <class Sink>
-class Writer {
+class Write {
 public:
-    explicit Writer(Sink& out) : out_(out) {}
+    Write(const CaseTable& table, std::string& out, std::vector<std::size_t>& written_at)
+        : table_(table), out_(out), written_at_(written_at) {}
 
-    void text(std::string_view value) {
-        if (!is_valid_utf8(value)) {
-            // Same as the tree's dump with replacement: never an exception.
-            out_ += Json(std::string(value)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    void raw(std::string_view text) { out_.append(text); }
+    void text(TextRef ref) {
+        out_.push_back('"');
+        if (ref.plain) out_.append(table_.text(ref));
+        else append_json_text(out_, table_.text(ref));
+        out_.push_back('"');
+    }
+    void number(std::size_t value) {
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        out_.append(buffer, static_cast<std::size_t>(end - buffer));
+    }
+    // A person's object is the same as its source row's: written once per
+    // case, copied the second time.
+    void person(std::uint32_t row) {
+        written_at_[row] = out_.size() + 1;
+        write_row(row);
+    }
+    void source_row(std::uint32_t row) {
+        if (const std::size_t at = written_at_[row]; at != 0) {
+            written_at_[row] = 0;
+            out_.append(out_.data() + (at - 1), table_.json_size(row));
             return;
         }
-        out_.push_back('"');
-        std::size_t plain = 0;
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(value[i]);
-            if (c >= 0x20 && c != '"' && c != '\\') continue;
-            out_.append(value.data() + plain, i - plain);
-            plain = i + 1;
-            switch (c) {
-                case '"': out_ += "\\\""; break;
-                case '\\': out_ += "\\\\"; break;
-                case '\b': out_ += "\\b"; break;
-                case '\f': out_ += "\\f"; break;
-                case '\n': out_ += "\\n"; break;
-                case '\r': out_ += "\\r"; break;
-                case '\t': out_ += "\\t"; break;
-                default: {
-                    static constexpr char hex[] = "0123456789abcdef";
-                    out_ += "\\u00";
-                    out_.push_back(hex[c >> 4]);
-                    out_.push_back(hex[c & 0xF]);
-                }
-            }
-        }
-        out_.append(value.data() + plain, value.size() - plain);
-        out_.push_back('"');
+        write_row(row);
     }
-    void optional_text(const std::optional<std::string>& value) {
-        if (value) text(*value);
-        else out_ += "null";
-    }
-    void key(std::string_view name) {
-        if (need_comma_) out_.push_back(',');
-        out_.push_back('"');
-        out_.append(name);
-        out_ += "\":";
-        need_comma_ = false;
-    }
-    void open(char bracket) {
-        out_.push_back(bracket);
-        need_comma_ = false;
-    }
-    void close(char bracket) {
-        out_.push_back(bracket);
-        need_comma_ = true;
-    }
-    void element() {
-        if (need_comma_) out_.push_back(',');
-        need_comma_ = false;
-    }
-    void done() { need_comma_ = true; }
-    Sink& out() { return out_; }
 
 private:
-    Sink& out_;
-    bool need_comma_ = false;
+    void write_row(std::uint32_t row) {
+        const auto& prefixes = case_row_json_prefixes();
+        for (std::size_t field = 0; field < CASE_ROW_FIELD_COUNT; ++field) {
+            out_.append(prefixes[field]);
+            if (table_.has(row, field)) text(table_.ref(row, field));
+            else out_.append(is_contact(field) ? "null"sv : "\"\""sv);
+        }
+        out_.push_back('}');
+    }
+
+    const CaseTable& table_;
+    std::string& out_;
+    std::vector<std::size_t>& written_at_;
 };
-
-template <class Sink>
-void write_row(Writer<Sink>& w, const CaseRow& row) {
-    const auto& k = CASE_ROW_JSON_KEYS;
-    const std::string* texts[] = {&row.case_number, &row.file_id, &row.report_number, &row.assignee,
-                                  &row.first_name, &row.last_name, &row.full_name};
-    w.open('{');
-    for (std::size_t i = 0; i < 7; ++i) {
-        w.key(k[i]);
-        w.text(*texts[i]);
-        w.done();
-    }
-    w.key(k[7]); w.optional_text(row.email); w.done();
-    w.key(k[8]); w.optional_text(row.phone); w.done();
-    w.key(k[9]); w.optional_text(row.mobile_phone); w.done();
-    const std::string* rest[] = {&row.person_role, &row.status, &row.type, &row.created_date,
-                                 &row.notes_file_history, &row.note_author_name, &row.note_subject,
-                                 &row.note_status, &row.note_date_created_utc, &row.note_last_edited_utc,
-                                 &row.note_msg_id, &row.tags, &row.milestones, &row.deadline,
-                                 &row.incident_location, &row.incident_location_specific, &row.referred_by,
-                                 &row.reported_date};
-    for (std::size_t i = 0; i < 18; ++i) {
-        w.key(k[10 + i]);
-        w.text(*rest[i]);
-        w.done();
-    }
-    w.close('}');
-}
-
-template <class Sink>
-void write_rows(Writer<Sink>& w, std::string_view name, const std::vector<CaseRow>& rows) {
-    w.key(name);
-    w.open('[');
-    for (const auto& row : rows) {
-        w.element();
-        write_row(w, row);
-    }
-    w.close(']');
-}
-
-template <class Sink>
-void write_note(Writer<Sink>& w, const HistoryNote& note) {
-    w.open('{');
-    w.key("fileId"); w.text(note.file_id); w.done();
-    w.key("personName"); w.text(note.person_name); w.done();
-    w.key("note"); w.text(note.note); w.done();
-    w.key("authorName"); w.text(note.author_name); w.done();
-    w.key("subject"); w.text(note.subject); w.done();
-    w.key("category"); w.optional_text(note.category); w.done();
-    w.key("noteStatus"); w.text(note.note_status); w.done();
-    w.key("dateCreatedUtc"); w.text(note.date_created_utc); w.done();
-    w.key("lastEditedUtc"); w.text(note.last_edited_utc); w.done();
-    w.key("msgId"); w.text(note.msg_id); w.done();
-    w.close('}');
-}
-
-template <class Sink>
-void write_summary(Writer<Sink>& w, const CaseSummary& s) {
-    auto field = [&](std::string_view name, const std::string& value) {
-        w.key(name);
-        w.text(value);
-        w.done();
-    };
-    w.open('{');
-    field("caseNumber", s.case_number);
-    field("mainFileId", s.main_file_id);
-    field("reportNumber", s.report_number);
-    field("assignee", s.assignee);
-    field("status", s.status);
-    field("type", s.type);
-    field("createdDate", s.created_date);
-    w.key("mainPerson");
-    write_row(w, s.main_person);
-    w.key("attachedPeopleCount");
-    w.out() += std::to_string(s.attached_people_count);
-    w.done();
-    w.key("hasMissing01Main");
-    w.out() += s.has_missing_01_main ? "true" : "false";
-    w.done();
-    field("tags", s.tags);
-    field("milestones", s.milestones);
-    field("deadline", s.deadline);
-    field("location", s.location);
-    field("locationSpecific", s.location_specific);
-    field("referredBy", s.referred_by);
-    field("reportedDate", s.reported_date);
-    write_rows(w, "attachedPeople", s.attached_people);
-    write_rows(w, "sourceRows", s.source_rows);
-    w.key("importedHistoryNotes");
-    w.open('[');
-    for (const auto& note : s.imported_history_notes) {
-        w.element();
-        write_note(w, note);
-    }
-    w.close(']');
-    w.close('}');
-}
-
-template <class Sink>
-void write_cases(Sink& sink, const std::vector<CaseSummary>& cases) {
-    Writer<Sink> w(sink);
-    w.open('[');
-    for (const auto& summary : cases) {
-        w.element();
-        write_summary(w, summary);
-    }
-    w.close(']');
-}
 
 }  // namespace
 
-std::string cases_to_json_text(const std::vector<CaseSummary>& cases) {
-    CountingSink measured;
-    write_cases(measured, cases);
-    std::string out;
-    out.reserve(measured.size);
-    write_cases(out, cases);
-    return out;
+std::size_t case_list_json_size(const CaseTable& table, const CaseFold& fold) {
+    Measure measure{table};
+    for (const auto& c : fold.cases) emit_case(measure, table, fold, c);
+    const std::size_t commas = fold.cases.empty() ? 0 : fold.cases.size() - 1;
+    return measure.size + commas + 2;
+}
+
+void CaseListWriter::write(const CaseTable& table, const CaseFold& fold, std::string& json,
+                           std::vector<CaseSpan>* spans) {
+    json.clear();
+    json.reserve(case_list_json_size(table, fold));
+    if (spans) {
+        spans->clear();
+        spans->reserve(fold.cases.size());
+    }
+    written_at_.assign(table.rows(), 0);
+    Write write(table, json, written_at_);
+    json.push_back('[');
+    for (const auto& c : fold.cases) {
+        if (&c != fold.cases.data()) json.push_back(',');
+        const std::size_t begin = json.size();
+        emit_case(write, table, fold, c);
+        if (spans) spans->push_back(CaseSpan{begin, json.size()});
+    }
+    json.push_back(']');
 }
 
 }  // namespace vantrel

@@ -1,14 +1,34 @@
 #pragma once
-// The load_cases answer written straight to JSON text: the same document as
-// cases_to_json(...).dump(), without building a JSON tree of every row first
-// (for a large export the tree is several times the size of the text).
+// The load_cases answer written straight from the folded table to JSON text,
+// in one pass into a buffer sized once: the same document as the JSON tree of
+// the case records, without building records or a tree first.
+#include <cstddef>
 #include <string>
 #include <vector>
 
-#include "sql_cases/case_summary.hpp"
+#include "sql_cases/case_fold.hpp"
+#include "sql_cases/case_table.hpp"
 
 namespace vantrel {
 
-std::string cases_to_json_text(const std::vector<CaseSummary>& cases);
+// Where one case's object lies in the answer: bytes [begin, end).
+struct CaseSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// Bytes of the whole answer.
+std::size_t case_list_json_size(const CaseTable& table, const CaseFold& fold);
+class CaseListWriter {
+public:
+    // Replaces `json` with the answer (keeping its memory when large enough)
+    // and, when given, `spans` with each case's place in it.
+    void write(const CaseTable& table, const CaseFold& fold, std::string& json,
+               std::vector<CaseSpan>* spans = nullptr);
+
+private:
+    // Per row: where its object was written in the current case, plus one.
+    std::vector<std::size_t> written_at_;
+};
 
 }  // namespace vantrel

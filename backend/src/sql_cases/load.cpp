@@ -7,6 +7,7 @@
 
 #include "platform/net/tcp.hpp"
 #include "sql_cases/case_row.hpp"
+#include "sql_cases/case_summary.hpp"
 #include "sql_cases/diagnostics.hpp"
 #include "sql_cases/duration.hpp"
 #include "sql_cases/grouping.hpp"
@@ -23,6 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* SCHEMA = "raw";
 constexpr const char* TABLE = "maxient_allcasesummary";
 constexpr const char* VPN_HINT = "Connect to the Norvale VPN and try again.";
+constexpr const char* TOO_LARGE = "the export's text passes the 4 GiB a load can hold";
 
 std::string since(Clock::time_point start) { return duration_text(Clock::now() - start); }
 
@@ -53,7 +55,8 @@ std::vector<std::string> collect_projected_items(const std::vector<platform::Sql
 }
 
 Result<platform::Connection> connect_sql_server(const SqlServerSettings& settings, const LoadOptions& options) {
-    const platform::ClientConfig config = settings.client_config();
+    platform::ClientConfig config = settings.client_config();
+    config.read_idle_limit = options.read_idle_timeout;
     const std::string address = platform::server_address(config);
     write_diagnostic_line(fmt::format("connecting to SQL Server at {}", address));
 
@@ -102,7 +105,7 @@ Result<std::string> query_case_rows(platform::Connection& connection) {
     return fmt::format("SELECT {} FROM {}", fmt::join(items, ", "), CASE_SUMMARY_TABLE);
 }
 
-Result<std::vector<CaseSummary>> load_sql_cases(const LoadOptions& options) {
+Result<void> load_case_table(CaseLoadMemory& memory, const LoadOptions& options) {
     write_diagnostic_line(fmt::format("loading cases from {}", CASE_SUMMARY_TABLE));
     const auto started = Clock::now();
 
@@ -122,18 +125,38 @@ Result<std::vector<CaseSummary>> load_sql_cases(const LoadOptions& options) {
         write_diagnostic_line(fmt::format("query failed: {}", stream.error().chain_text()));
         return std::move(stream).error().context("Unable to query Maxient all case summary table.");
     }
-    auto rows = stream.value().read_all();
-    if (!rows) {
-        write_diagnostic_line(fmt::format("reading query rows failed: {}", rows.error().chain_text()));
-        return std::move(rows).error().context("Unable to read Maxient all case summary rows.");
+    // Rows go into the table's arena as they arrive; no list of rows is kept.
+    memory.table.clear();
+    CaseTableSink sink(memory.table, stream.value().columns());
+    Result<void> read = stream.value().read_rows(sink);
+    if (read && !sink.fits()) read = Error(TOO_LARGE);
+    if (!read) {
+        memory.table.clear();
+        write_diagnostic_line(fmt::format("reading query rows failed: {}", read.error().chain_text()));
+        return std::move(read).error().context("Unable to read Maxient all case summary rows.");
     }
-    write_diagnostic_line(fmt::format("query returned {} source rows in {}", rows.value().size(), since(started)));
+    write_diagnostic_line(fmt::format("query returned {} source rows in {}", sink.rows_read(), since(started)));
 
     const MilestoneMap milestones = load_milestones(sql);
-    std::vector<CaseRow> case_rows = build_case_rows(std::move(rows).value(), milestones);
-    std::vector<CaseSummary> cases = group_case_rows(std::move(case_rows));
-    write_diagnostic_line(fmt::format("grouped into {} cases in {}", cases.size(), since(started)));
-    return cases;
+    if (!apply_milestones(memory.table, milestones)) {
+        memory.table.clear();
+        return Error(TOO_LARGE).context("Unable to read Maxient all case summary rows.");
+    }
+    memory.fold.fold_all(memory.table);
+    write_diagnostic_line(fmt::format("grouped into {} cases in {}", memory.fold.cases.size(), since(started)));
+    return success();
+}
+
+Result<void> load_case_list(CaseLoadMemory& memory, const LoadOptions& options) {
+    if (auto loaded = load_case_table(memory, options); !loaded) return loaded;
+    memory.writer.write(memory.table, memory.fold, memory.json, &memory.spans);
+    return success();
+}
+
+Result<std::vector<CaseSummary>> load_sql_cases(const LoadOptions& options) {
+    CaseLoadMemory memory;
+    if (auto loaded = load_case_table(memory, options); !loaded) return std::move(loaded).error();
+    return case_summaries(memory.table, memory.fold);
 }
 
 }  // namespace vantrel

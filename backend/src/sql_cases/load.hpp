@@ -10,6 +10,7 @@
 #include "json.hpp"
 #include "platform/tds/client.hpp"
 #include "platform/tds/sql_value.hpp"
+#include "sql_cases/case_load_memory.hpp"
 #include "sql_cases/case_summary.hpp"
 #include "sql_cases/settings.hpp"
 
@@ -23,8 +24,15 @@ struct LoadOptions {
     SettingsOptions settings;
     std::chrono::milliseconds connect_timeout = TCP_CONNECT_TIMEOUT;
     std::chrono::milliseconds login_timeout = LOGIN_TIMEOUT;
+    // Once logged in: how long the server may stay silent during a query.
+    std::chrono::milliseconds read_idle_timeout = platform::limits::read_idle;
 };
 
+// The whole load into `memory`: its table holds the rows, its fold the cases.
+Result<void> load_case_table(CaseLoadMemory& memory, const LoadOptions& options = {});
+// The same, then the answer's JSON text into memory.json (each case's place in memory.spans).
+Result<void> load_case_list(CaseLoadMemory& memory, const LoadOptions& options = {});
+// The cases as records of their own (for callers that want them, not the JSON).
 Result<std::vector<CaseSummary>> load_sql_cases(const LoadOptions& options = {});
 
 // Opens TCP within the connect limit and logs in within the login limit.

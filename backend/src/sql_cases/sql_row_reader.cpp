@@ -36,31 +36,65 @@ CaseRow case_row_from_sql_row(const platform::SqlRow& row) {
     return read_with_layout(row, case_row_layout(column_names(row)));
 }
 
-CaseRow case_row_with_milestones(const platform::SqlRow& row, const MilestoneMap& milestones) {
-    CaseRow case_row = case_row_from_sql_row(row);
-    apply_milestones(case_row, milestones);
-    return case_row;
+}  // namespace vantrel
+
+#include <unordered_map>
+
+#include "sql_cases/grouping.hpp"
+#include "text_trim.hpp"
+
+namespace vantrel {
+
+CaseTableSink::CaseTableSink(CaseTable& table, const std::vector<platform::SqlColumn>& columns)
+    : table_(table), field_of_column_(columns.size(), -1) {
+    std::vector<std::string_view> names;
+    names.reserve(columns.size());
+    for (const auto& column : columns) names.push_back(column.name);
+    const CaseRowLayout layout = case_row_layout(names);
+    for (std::size_t field = 0; field < CASE_ROW_FIELD_COUNT; ++field) {
+        if (layout[field]) field_of_column_[*layout[field]] = static_cast<int>(field);
+    }
 }
 
-std::vector<CaseRow> build_case_rows(std::vector<platform::SqlRow>&& rows, const MilestoneMap& milestones) {
-    std::vector<CaseRow> case_rows;
-    case_rows.reserve(rows.size());
-    // Rows of one result set share their column list, so the names are
-    // looked up once per list rather than once per row.
-    const std::vector<platform::SqlColumn>* layout_columns = nullptr;
-    CaseRowLayout layout{};
-    for (const auto& row : rows) {
-        if (&row.columns() != layout_columns) {
-            layout_columns = &row.columns();
-            layout = case_row_layout(column_names(row));
-        }
-        CaseRow case_row = read_with_layout(row, layout);
-        apply_milestones(case_row, milestones);
-        case_rows.push_back(std::move(case_row));
+void CaseTableSink::begin_row() { table_.begin_row(); }
+
+void CaseTableSink::value(std::size_t column, platform::SqlValue::Kind kind, std::string_view text) {
+    if (kind != platform::SqlValue::Kind::text || column >= field_of_column_.size()) return;
+    const int field = field_of_column_[column];
+    if (field < 0) return;
+    const std::string_view cell = trim_view(text);
+    if (cell.empty()) return;  // empty text, absent contact
+    if (fits_ && !table_.set(static_cast<std::size_t>(field), cell)) fits_ = false;
+}
+
+void CaseTableSink::end_row() {
+    ++rows_read_;
+    if (fits_ && !table_.end_row_with_full_name_fallback()) fits_ = false;
+    if (!fits_) {
+        table_.clear();
+        return;
     }
-    rows.clear();
-    rows.shrink_to_fit();
-    return case_rows;
+    const CaseTable::RowIndex row = static_cast<CaseTable::RowIndex>(table_.rows() - 1);
+    const bool has_key = file_id_base(table_.text(row, f_file_id)) || !table_.text(row, f_case_number).empty();
+    if (!has_key) table_.drop_last_row();
+}
+
+bool apply_milestones(CaseTable& table, const MilestoneMap& milestones) {
+    if (milestones.empty()) return true;
+    // Each map text goes into the arena once, however many rows share it.
+    std::unordered_map<const std::string*, TextRef> added;
+    for (CaseTable::RowIndex row = 0; row < table.rows(); ++row) {
+        const auto found = milestones.find(trim_view(table.text(row, f_file_id)));
+        if (found == milestones.end()) continue;
+        auto [slot, inserted] = added.try_emplace(&found->second);
+        if (inserted) {
+            const auto ref = table.add_text(found->second);
+            if (!ref) return false;
+            slot->second = *ref;
+        }
+        table.replace_milestones(row, slot->second);
+    }
+    return true;
 }
 
 }  // namespace vantrel

@@ -13,8 +13,36 @@ namespace vantrel {
 // The cell-text rule on one result row.
 std::string cell_text(const platform::SqlRow& row, std::string_view name);
 CaseRow case_row_from_sql_row(const platform::SqlRow& row);
-CaseRow case_row_with_milestones(const platform::SqlRow& row, const MilestoneMap& milestones);
-// One CaseRow per result row, in result order; the result rows are released.
-std::vector<CaseRow> build_case_rows(std::vector<platform::SqlRow>&& rows, const MilestoneMap& milestones);
+
+}  // namespace vantrel
+
+#include "platform/tds/client.hpp"
+#include "sql_cases/case_table.hpp"
+
+namespace vantrel {
+
+// Reads the export's rows into a CaseTable as they arrive: each of the 28
+// fields from its column by the cell-text rule, the full-name fallback, and
+// no place for a row that has no group key (it is in no case).
+class CaseTableSink : public platform::RowSink {
+public:
+    CaseTableSink(CaseTable& table, const std::vector<platform::SqlColumn>& columns);
+    void begin_row() override;
+    void value(std::size_t column, platform::SqlValue::Kind kind, std::string_view text) override;
+    void end_row() override;
+
+    std::size_t rows_read() const { return rows_read_; }
+    // False when the export's text passed what the table can hold.
+    bool fits() const { return fits_; }
+
+private:
+    CaseTable& table_;
+    std::vector<int> field_of_column_;  // -1: not read
+    std::size_t rows_read_ = 0;
+    bool fits_ = true;
+};
+
+// Lays the milestones table's texts over the rows' own; false when they no longer fit.
+bool apply_milestones(CaseTable& table, const MilestoneMap& milestones);
 
 }  // namespace vantrel

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "sql_cases/grouping.hpp"
-#include "sql_cases/json_text.hpp"
 
 namespace vantrel {
 namespace {
@@ -241,25 +240,6 @@ TEST(SerializeCaseSummary, KeysInOrderAndNullCategory) {
                                                    "msgId"}));
     EXPECT_TRUE(note["category"].is_null());
     EXPECT_EQ(cases_to_json({}).dump(), "[]");
-}
-
-}  // namespace
-}  // namespace vantrel
-
-namespace vantrel {
-namespace {
-
-TEST(CasesToJsonText, SameDocumentAsTheTree) {
-    CaseRow a = person("5", "G01");
-    a.email = "a\"b\\c@example.org";
-    a.notes_file_history = "Line one\r\n\ttabbed \x01 \xC3\xA9";
-    a.note_msg_id = "m1";
-    CaseRow b = person("5", "G02");
-    b.phone = "555";
-    CaseRow c = person("9", "");
-    const auto cases = group_case_rows({a, b, c});
-    EXPECT_EQ(cases_to_json_text(cases), cases_to_json(cases).dump());
-    EXPECT_EQ(cases_to_json_text({}), "[]");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "double_fixture.hpp"
 #include "isolated_env.hpp"
+#include "sql_cases/case_row.hpp"
 #include "sql_cases/grouping.hpp"
 #include "sql_cases/load.hpp"
 #include "sql_cases/quote.hpp"
@@ -291,6 +292,36 @@ TEST_F(LoadTest, LoginTimeLimit) {
     EXPECT_EQ(run.lines.back().rfind("[maxient-sql] SQL login timed out after {d}: ", 0), 0u) << run.lines.back();
 }
 
+TEST_F(LoadTest, ServerSilentMidResultEndsTheReadAfterTheIdleLimit) {
+    tds_double::DoubleOptions stall;
+    stall.stall_table = "maxient_allcasesummary";
+    stall.cut_after_rows = 1;
+    auto server = testing_support::start_double(cases_fixture(), stall);
+    point_at(*server);
+    LoadOptions limits = trusting();
+    limits.read_idle_timeout = std::chrono::milliseconds(300);
+    const LoadRun run = this->run(limits);
+    ASSERT_FALSE(run.result.ok());
+    EXPECT_EQ(run.result.error().chain(),
+              (Lines{"Unable to read Maxient all case summary rows.", "Timed out reading from SQL Server."}));
+    EXPECT_EQ(run.lines.back(), "[maxient-sql] reading query rows failed: Timed out reading from SQL Server.");
+}
+
+TEST_F(LoadTest, RoutingLoginAnswerFailsTheLoginNamingTheTarget) {
+    tds_double::DoubleOptions routing;
+    routing.fault = tds_double::Fault::routing_login;
+    routing.route_to_host = "db2.elsewhere.example";
+    routing.route_to_port = 1533;
+    auto server = testing_support::start_double(cases_fixture(), routing);
+    point_at(*server);
+    const LoadRun run = this->run();
+    ASSERT_FALSE(run.result.ok());
+    EXPECT_EQ(run.result.error().outermost(), "Unable to log in to SQL Server.");
+    EXPECT_EQ(run.lines.back(),
+              "[maxient-sql] SQL login failed after {d}: the server routed the connection to "
+              "db2.elsewhere.example:1533, which this client does not follow");
+}
+
 TEST_F(LoadTest, RefusedConnectionIsUnreachable) {
     std::uint16_t port;
     {
@@ -374,6 +405,57 @@ TEST_F(LoadTest, StandardErrorNeverHoldsThePassword) {
     all += run(LoadOptions{}).stderr_text;
     EXPECT_FALSE(all.empty());
     EXPECT_EQ(all.find(PASSWORD), std::string::npos) << all;
+}
+
+TEST_F(LoadTest, TheAnswerTextIsTheTreeOfTheLoadedCases) {
+    auto server = testing_support::start_double(cases_fixture());
+    point_at(*server);
+    StderrCapture capture;
+    CaseLoadMemory memory;
+    ASSERT_TRUE(load_case_list(memory, trusting()).ok());
+    const auto cases = load_sql_cases(trusting());
+    ASSERT_TRUE(cases.ok());
+    EXPECT_EQ(memory.json, cases_to_json(cases.value()).dump());
+    ASSERT_EQ(memory.spans.size(), 2u);
+    EXPECT_EQ(memory.json.substr(memory.spans[1].begin, memory.spans[1].end - memory.spans[1].begin),
+              cases_to_json(cases.value())[1].dump());
+}
+
+// The row path keeps a small multiple of what the rows cost on the wire: a
+// cell is its text and 8 bytes, a row 12 bytes, a row without a group key
+// nothing once read. The wire figure here is the least any encoding of these
+// rows takes (a NULL one bit, a text two bytes of length and two per unit).
+TEST_F(LoadTest, RowsCostASmallMultipleOfTheirWireBytes) {
+    auto fixture = base_fixture();
+    std::vector<std::string> columns(CASE_ROW_COLUMNS.begin(), CASE_ROW_COLUMNS.end());
+    auto& table = export_table(fixture, columns);
+    std::size_t wire = 0;
+    auto add = [&](Cells cells) {
+        cells.resize(columns.size());
+        wire += 1 + (columns.size() + 7) / 8;
+        for (const auto& cell : cells) {
+            if (cell) wire += 2 + 2 * cell->size();
+        }
+        table.add_row(cells);
+    };
+    for (int i = 0; i < 30000; ++i) {
+        switch (i % 3) {
+            case 0: add({std::to_string(i)}); break;                     // only a case number
+            case 1: add({std::nullopt, "F" + std::to_string(i) + "01", "R", "A", "B", "C", "D", "e@x", "1", "2",
+                         "r", "s", "t", "d", "note", "au", "su", "st", "d1", "d2", "m", "tg", "ms", "dl", "l",
+                         "ls", "rb", "rd"});
+                    break;                                                // every cell, short texts
+            default: add({" ", std::nullopt, "no key, dropped"});
+        }
+    }
+    auto server = testing_support::start_double(std::move(fixture));
+    point_at(*server);
+    StderrCapture capture;
+    CaseLoadMemory memory;
+    ASSERT_TRUE(load_case_table(memory, trusting()).ok());
+    EXPECT_EQ(memory.table.rows(), 20000u);
+    const double ratio = static_cast<double>(memory.table.bytes_held()) / static_cast<double>(wire);
+    EXPECT_LT(ratio, 4.0) << memory.table.bytes_held() << " bytes held for " << wire << " wire bytes";
 }
 
 TEST(QuoteIdentifier, DoublesClosingBrackets) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "double_helpers.hpp"
+#include "hex.hpp"
 
 namespace vantrel::tds_test {
 namespace {
@@ -29,6 +30,14 @@ Fixture people_fixture() {
     people.add_row({"Ann Lee", "Zürich", "31"});
     people.add_row({"Bo", std::nullopt, std::nullopt});
     people.add_row({"", "Łódź 😀", "7"});
+    return fixture;
+}
+
+// The people fixture and a table big of one column v: "row 0", "row 1", ...
+Fixture with_big_table(int rows) {
+    Fixture fixture = people_fixture();
+    auto& big = fixture.add_table("raw", "big", {"v"});
+    for (int i = 0; i < rows; ++i) big.add_row({"row " + std::to_string(i)});
     return fixture;
 }
 
@@ -77,6 +86,46 @@ TEST(TdsClient, ListsColumnsWithParametersAndReadsProjectedRows) {
     EXPECT_EQ(text_of((*rows)[2], "name"), "");
     EXPECT_EQ(text_of((*rows)[2], "city"), "Łódź 😀");
     EXPECT_EQ(text_of((*rows)[2], "missing"), "<absent>");
+}
+
+// Rows as a RowSink sees them: "kind:text" per value, one line per row.
+struct RecordingSink : platform::RowSink {
+    std::vector<std::string> rows;
+    std::string current;
+    void begin_row() override { current.clear(); }
+    void value(std::size_t column, SqlValue::Kind kind, std::string_view text) override {
+        static const char* kinds[] = {"null", "text", "other"};
+        current += std::to_string(column) + "=" + kinds[static_cast<int>(kind)] + ":" + std::string(text) + ";";
+    }
+    void end_row() override { rows.push_back(current); }
+};
+
+TEST(TdsClient, ARowSinkGetsEveryValueAsItArrives) {
+    Fixture fixture = people_fixture();
+    auto& chunked = fixture.add_table("raw", "long", {"v"});
+    chunked.add_row({std::string(70000, 'x') + "\u00e9"});
+    auto options = tls_options();
+    options.plp_chunk = 1000;  // a value in many chunks
+    auto server = start_double(fixture, options);
+    Connection connection = login_ok(config_for(*server, password));
+
+    auto projected = connection.batch(
+        "SELECT TRY_CONVERT(nvarchar(max), [name]) AS [name], TRY_CONVERT(nvarchar(max), [city]) AS [city], "
+        "[age] FROM [Halvex].[raw].[people]");
+    ASSERT_TRUE(projected.ok()) << projected.error().chain_text();
+    RecordingSink sink;
+    auto read = projected->read_rows(sink);
+    ASSERT_TRUE(read.ok()) << read.error().chain_text();
+    EXPECT_EQ(sink.rows, (std::vector<std::string>{"0=text:Ann Lee;1=text:Zürich;2=other:31;",
+                                                   "0=text:Bo;1=null:;2=null:;",
+                                                   "0=text:;1=text:Łódź 😀;2=other:7;"}));
+
+    auto long_value = connection.batch("SELECT TRY_CONVERT(nvarchar(max), [v]) AS [v] FROM [Halvex].[raw].[long]");
+    ASSERT_TRUE(long_value.ok()) << long_value.error().chain_text();
+    RecordingSink long_sink;
+    ASSERT_TRUE(long_value->read_rows(long_sink).ok());
+    ASSERT_EQ(long_sink.rows.size(), 1u);
+    EXPECT_EQ(long_sink.rows[0], "0=text:" + std::string(70000, 'x') + "\u00e9;");
 }
 
 TEST(TdsClient, NoMatchingTableListsNoColumns) {
@@ -304,9 +353,7 @@ TEST(TdsClient, QueryErrorsLeaveTheConnectionUsable) {
 }
 
 TEST(TdsClient, ACutInTheMiddleOfRowsFailsTheReadNotTheQuery) {
-    Fixture fixture = people_fixture();
-    auto& big = fixture.add_table("raw", "big", {"v"});
-    for (int i = 0; i < 2000; ++i) big.add_row({"row " + std::to_string(i)});
+    Fixture fixture = with_big_table(2000);
     auto options = tls_options();
     options.cut_table = "big";
     options.cut_after_rows = 1500;
@@ -337,10 +384,7 @@ TEST(TdsClient, AnUnreadResponseIsDrainedBeforeTheNextRequest) {
 }
 
 TEST(TdsClient, TwoConnectionsAtOnce) {
-    Fixture fixture = people_fixture();
-    auto& big = fixture.add_table("raw", "big", {"v"});
-    for (int i = 0; i < 3000; ++i) big.add_row({"value " + std::to_string(i)});
-    auto server = start_double(fixture, tls_options());
+    auto server = start_double(with_big_table(3000), tls_options());
     std::atomic<int> good{0};
     auto work = [&] {
         auto login = connect_and_login(config_for(*server, password));
@@ -348,13 +392,114 @@ TEST(TdsClient, TwoConnectionsAtOnce) {
         auto query = login.connection().batch("SELECT TRY_CONVERT(nvarchar(max), [v]) AS [v] FROM [Halvex].[raw].[big]");
         if (!query.ok()) return;
         auto rows = query->read_all();
-        if (rows.ok() && rows->size() == 3000 && text_of(rows->back(), "v") == "value 2999") ++good;
+        if (rows.ok() && rows->size() == 3000 && text_of(rows->back(), "v") == "row 2999") ++good;
     };
     std::thread a(work), b(work);
     a.join();
     b.join();
     EXPECT_EQ(good.load(), 2);
     EXPECT_EQ(server->successful_logins(), 2u);
+}
+
+// Whole answers of a broken or hostile server to one SELECT of a column v.
+struct HostileCase {
+    const char* label;
+    const char* stream;  // hex token stream: COLMETADATA, ROW, DONE
+    const char* error;   // part of the error; nullptr: the read succeeds
+    const char* value;   // the value read, when it succeeds
+};
+
+constexpr const char* done_final = " fd 0000 0000 0000000000000000";
+
+class HostileResults : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileResults, EndTheReadWithAProtocolErrorAndTheServerStaysUsable) {
+    const HostileCase& c = GetParam();
+    Fixture fixture = people_fixture();
+    fixture.add_table("raw", "hostile", {"v"}).add_row({"fine"});
+    auto options = tls_options();
+    options.raw_table = "hostile";
+    options.raw_results = {platform::tds::from_hex(std::string(c.stream) + done_final)};
+    auto server = start_double(fixture, options);
+    const char* select = "SELECT TRY_CONVERT(nvarchar(max), [v]) AS [v] FROM [Halvex].[raw].[hostile]";
+    auto read = [&]() -> std::pair<std::string, std::string> {
+        Connection connection = login_ok(config_for(*server, password));
+        auto query = connection.batch(select);
+        if (!query.ok()) return {query.error().chain_text(), ""};
+        auto rows = query->read_all();
+        if (!rows.ok()) return {rows.error().chain_text(), ""};
+        if (rows->size() != 1) return {"rows: " + std::to_string(rows->size()), ""};
+        return {"", (*rows)[0].value(0).display()};
+    };
+    const auto [error, value] = read();
+    if (c.error) {
+        EXPECT_THAT(error, HasSubstr(std::string("protocol error: ") + c.error));
+    } else {
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(value, c.value);
+    }
+    // The next load reads the table's own rows.
+    EXPECT_EQ(read(), std::make_pair(std::string(), std::string("fine")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileResults,
+    ::testing::Values(
+        HostileCase{"time_scale_64", "81 0100 00000000 0000 29 40 017600 d1 03 010203",
+                    "column 1: time scale 64 is outside 0 to 7", nullptr},
+        HostileCase{"datetime2_of_one_byte", "81 0100 00000000 0000 2a 07 017600 d1 01 00",
+                    "column v: datetime2 value of 1 bytes", nullptr},
+        HostileCase{"variant_float_of_no_bytes", "81 0100 00000000 0000 62 501f0000 017600 d1 02000000 3e00",
+                    "column v: float value of 0 bytes", nullptr},
+        HostileCase{"fltn_length_byte_of_two", "81 0100 00000000 0000 6d 08 017600 d1 02 0000",
+                    "column v: float value of 2 bytes", nullptr},
+        HostileCase{"decimal_magnitude_2_127",
+                    "81 0100 00000000 0000 6a 11 26 00 017600 d1 11 01 000000000000000000000000000000 80", nullptr,
+                    "170141183460469231731687303715884105728"},
+        HostileCase{"plp_claiming_2_gib",
+                    "81 0100 00000000 0000 e7 ffff 0904d00034 017600 d1 ffffff7f00000000 02000000 6100 00000000",
+                    "column v: a value's chunks hold 2 of its stated 2147483647 bytes", nullptr}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(TdsClient, AServerSilentMidResultTimesOutTheRead) {
+    Fixture fixture = with_big_table(10);
+    auto options = tls_options();
+    options.stall_table = "big";
+    options.cut_after_rows = 3;
+    auto server = start_double(fixture, options);
+    auto config = config_for(*server, password);
+    config.read_idle_limit = 300ms;
+    Connection connection = login_ok(config);
+    auto query = connection.batch("SELECT TRY_CONVERT(nvarchar(max), [v]) AS [v] FROM [Halvex].[raw].[big]");
+    ASSERT_TRUE(query.ok()) << query.error().chain_text();
+    const auto started = std::chrono::steady_clock::now();
+    auto rows = query->read_all();
+    ASSERT_FALSE(rows.ok());
+    EXPECT_EQ(rows.error().chain_text(), "Timed out reading from SQL Server.");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+TEST(TdsClient, APreloginAnswerThatNeverEndsIsRefusedAtItsBound) {
+    auto options = tls_options();
+    options.fault = tds_double::Fault::endless_prelogin;
+    auto server = start_double(people_fixture(), options);
+    auto login = connect_and_login(config_for(*server, password));
+    ASSERT_FALSE(login.ok());
+    EXPECT_FALSE(login.failure().timed_out);
+    EXPECT_EQ(login.failure().diagnostic(),
+              "protocol error during the login: the server's message is larger than 4 MiB");
+}
+
+TEST(TdsClient, ARoutingLoginAnswerEndsTheLoginNamingItsTarget) {
+    auto options = tls_options();
+    options.fault = tds_double::Fault::routing_login;
+    options.route_to_host = "db2.elsewhere.example";
+    options.route_to_port = 11433;
+    auto server = start_double(people_fixture(), options);
+    auto login = connect_and_login(config_for(*server, password));
+    ASSERT_FALSE(login.ok());
+    EXPECT_EQ(login.failure().diagnostic(),
+              "the server routed the connection to db2.elsewhere.example:11433, which this client does not follow");
 }
 
 TEST(TdsClient, ServerAddress) {

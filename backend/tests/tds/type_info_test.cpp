@@ -1,21 +1,13 @@
 // Every TDS data type's TYPE_INFO and value, read one byte per packet so that
 // each field crosses a packet boundary, and skipped to the very same spot.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "hex.hpp"
 #include "platform/tds/type_info.hpp"
 
 namespace vantrel::platform::tds {
 namespace {
-
-Bytes from_hex(const std::string& hex) {
-    Bytes out;
-    std::string digits;
-    for (char c : hex)
-        if (c != ' ') digits += c;
-    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
-        out.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
 
 // A reader over `bytes` handing out one byte per packet.
 TokenReader byte_by_byte(const Bytes& bytes, std::size_t& at) {
@@ -79,6 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"decimal", "6a050a02", "050139300000", other, "123.45"},
         TypeCase{"numeric_negative", "6c050a02", "050039300000", other, "-123.45"},
         TypeCase{"decimal_null", "6a050a02", "00", null, ""},
+        // 2^127: the magnitude alone, never negated as a signed 128-bit value.
+        TypeCase{"decimal_magnitude_2_127", "6a112600", "1101" "000000000000000000000000000000" "80", other,
+                 "170141183460469231731687303715884105728"},
+        TypeCase{"money_smallest", "3c", "0000008000000000", other, "-922337203685477.5808"},
         TypeCase{"guid", "2410", "10" "33221100554477668899aabbccddeeff", other,
                  "00112233-4455-6677-8899-AABBCCDDEEFF"},
         TypeCase{"date", "28", "0345460b", other, "2024-01-01"},
@@ -139,6 +135,112 @@ TEST(Utf16Decoding, LongAndShortTextsRoundTrip) {
         broken.push_back(0xD8);
         broken.push_back(0x41);
         EXPECT_EQ(utf16le_to_utf8(broken.data(), broken.size()), text + "\xEF\xBF\xBD\xEF\xBF\xBD") << units;
+    }
+}
+
+// Values a hostile or broken server may send: each is a protocol error that
+// names the type, never a crash or a read outside the value.
+struct MalformedCase {
+    const char* label;
+    const char* type_info;  // hex, from the type byte
+    const char* value;      // hex
+    const char* message;    // part of the protocol error
+};
+
+class MalformedValues : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedValues, AreProtocolErrors) {
+    const MalformedCase& c = GetParam();
+    const Bytes bytes = from_hex(std::string(c.type_info) + c.value + "99");
+    std::size_t at = 0;
+    TokenReader reader = byte_by_byte(bytes, at);
+    try {
+        const TypeInfo info = read_type_info(reader);
+        read_value(reader, info);
+        FAIL() << "read without an error";
+    } catch (const StreamFailure& failure) {
+        EXPECT_EQ(failure.kind, StreamFailure::Kind::protocol);
+        EXPECT_THAT(failure.what(), ::testing::HasSubstr(c.message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedValues,
+    ::testing::Values(
+        // A scale of 64 made 10^scale wrap to 0 (a division by zero).
+        MalformedCase{"time_scale_64", "2940", "017600", "time scale 64 is outside 0 to 7"},
+        MalformedCase{"datetime2_scale_8", "2a08", "08001417c66845460b", "datetime2 scale 8 is outside 0 to 7"},
+        MalformedCase{"datetimeoffset_scale_255", "2bff", "00", "datetimeoffset scale 255"},
+        // Shorter than the date (3 bytes) or the date and offset (5 bytes).
+        MalformedCase{"datetime2_of_one_byte", "2a07", "0100", "datetime2 value of 1 bytes"},
+        MalformedCase{"datetimeoffset_of_four_bytes", "2b07", "0401020304", "datetimeoffset value of 4 bytes"},
+        MalformedCase{"time_longer_than_its_scale", "2900", "0401020304", "time value of 4 bytes"},
+        MalformedCase{"date_of_two_bytes", "28", "020102", "date value of 2 bytes"},
+        MalformedCase{"fltn_of_three_bytes", "6d08", "03010203", "float value of 3 bytes"},
+        MalformedCase{"moneyn_of_two_bytes", "6e08", "020102", "money value of 2 bytes"},
+        MalformedCase{"datetimn_of_two_bytes", "6f08", "020102", "datetime value of 2 bytes"},
+        MalformedCase{"intn_of_three_bytes", "2608", "03010203", "int value of 3 bytes"},
+        MalformedCase{"guid_of_two_bytes", "2410", "020102", "uniqueidentifier value of 2 bytes"},
+        MalformedCase{"decimal_of_three_bytes", "6a050a02", "03010203", "decimal value of 3 bytes"},
+        MalformedCase{"decimal_sign_byte_2", "6a050a02", "050239300000", "sign byte 2"},
+        MalformedCase{"decimal_precision_0", "6a050000", "", "decimal precision 0 is outside 1 to 38"},
+        MalformedCase{"numeric_precision_39", "6c112700", "", "numeric precision 39 is outside 1 to 38"},
+        MalformedCase{"decimal_scale_above_precision", "6a050506", "", "scale 6 is larger than its precision 5"},
+        MalformedCase{"fltn_declared_three_bytes", "6d03", "", "float length 3"},
+        MalformedCase{"intn_declared_zero_bytes", "2600", "", "int length 0"},
+        MalformedCase{"nvarchar_longer_than_declared", "e70400" "0904d00034", "0600610062006300", "longer than its column's 4"},
+        // sql_variant carries its own base type and length.
+        MalformedCase{"variant_float_of_no_bytes", "62501f0000", "02000000" "3e00", "float value of 0 bytes"},
+        MalformedCase{"variant_int_of_two_bytes", "62501f0000", "04000000" "3800" "0700", "int value of 2 bytes"},
+        MalformedCase{"variant_datetime2_scale_64", "62501f0000", "0b000000" "2a01" "40" "0102030405060708",
+                      "datetime2 scale 64"},
+        MalformedCase{"variant_decimal_negative_zero_bytes", "62501f0000", "04000000" "6a02" "0502", "decimal value of 0"},
+        MalformedCase{"variant_of_intn", "62501f0000", "03000000" "2600" "07", "a type it cannot hold"},
+        MalformedCase{"variant_missing_properties", "62501f0000", "05000000" "2a00" "010203", "0 property bytes"},
+        MalformedCase{"variant_longer_than_its_column", "6210000000", "20000000", "longer than its column's 16"},
+        MalformedCase{"variant_shorter_than_its_header", "62501f0000", "01000000" "38", "shorter than its header"},
+        // PLP: the stated total is a claim, checked against what arrives.
+        MalformedCase{"plp_claims_2_gib", "e7ffff" "0904d00034", "ffffff7f00000000" "02000000" "6100" "00000000",
+                      "chunks hold 2 of its stated 2147483647 bytes"},
+        MalformedCase{"plp_claims_more_than_2_gib", "e7ffff" "0904d00034", "0000008000000000" "02000000" "6100" "00000000",
+                      "larger than 2 GiB"},
+        MalformedCase{"plp_chunks_beyond_total", "e7ffff" "0904d00034", "0200000000000000" "04000000" "61006200" "00000000",
+                      "more than its stated 2 bytes"},
+        MalformedCase{"ntext_beyond_2_gib", "63ffffff7f" "0904d00034",
+                      "10" "00112233445566778899aabbccddeeff" "0000000000000000" "00000080", "larger than 2 GiB"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A value of unknown length whose chunks never end: refused at the value
+// limit, whether it is read or skipped.
+TEST(TdsTypes, EndlessUnknownLengthValueStopsAtTheLimit) {
+    for (const bool skipping : {false, true}) {
+        const Bytes head = from_hex("e7ffff" "0904d00034" "feffffffffffffff");
+        std::size_t packets = 0;
+        TokenReader reader(
+            [&](Bytes& into) {
+                if (packets++ == 0) {
+                    into.insert(into.end(), head.begin(), head.end());
+                } else {
+                    const Bytes chunk_length = from_hex("00010000");  // 256 bytes, again and again
+                    into.insert(into.end(), chunk_length.begin(), chunk_length.end());
+                    into.resize(into.size() + 256, 0x41);
+                }
+                return false;
+            },
+            64 * 1024);
+        const TypeInfo info = read_type_info(reader);
+        try {
+            if (skipping) {
+                skip_value(reader, info);
+            } else {
+                read_value(reader, info);
+            }
+            FAIL() << "an endless value ended";
+        } catch (const StreamFailure& failure) {
+            EXPECT_EQ(failure.kind, StreamFailure::Kind::protocol);
+            EXPECT_THAT(failure.what(), ::testing::HasSubstr("larger than 2 GiB"));
+        }
+        EXPECT_LT(packets, 300u) << "read far past the limit";
     }
 }
 

@@ -29,7 +29,11 @@ protected:
         delete key_;
         delete folder_;
     }
-    static std::string package() { return std::string("MZ\x90\x00 the setup program", 24); }
+    // Sized from the literal itself: the package holds a NUL byte.
+    static std::string package() {
+        static constexpr char bytes[] = "MZ\x90\x00 the setup program";
+        return std::string(bytes, sizeof bytes - 1);
+    }
 
     // Replaces one line of the decoded signature file and encodes it again.
     static std::string with_line(const std::string& signature, std::size_t index, const std::string& line) {

@@ -127,5 +127,53 @@ TEST(ZipSelection, RefusedEntryNameWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(root.path().parent_path() / "escape.txt"));
 }
 
+// Rewrites the uncompressed size of every entry, in its local header and in
+// the central directory, as a hostile archive would claim it.
+std::string with_claimed_size(std::string zip, std::uint32_t size) {
+    auto patch = [&](const std::string& signature, std::size_t field) {
+        for (auto at = zip.find(signature); at != std::string::npos; at = zip.find(signature, at + 4)) {
+            for (int i = 0; i < 4; ++i) zip[at + field + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+        }
+    };
+    patch(std::string("PK\x03\x04", 4), 22);
+    patch(std::string("PK\x01\x02", 4), 24);
+    return zip;
+}
+
+struct ClaimCase {
+    const char* name;
+    std::uint32_t claimed;
+    const char* error;
+};
+
+void PrintTo(const ClaimCase& value, std::ostream* out) { *out << value.name; }
+
+class ZipEntryClaims : public ::testing::TestWithParam<ClaimCase> {};
+
+// A small archive claiming 4 GiB made the unpacker reserve and zero-fill it.
+TEST_P(ZipEntryClaims, AreCheckedAgainstTheBytesThatCome) {
+    TempDir root;
+    const std::string zip = with_claimed_size(make_zip({{"setup.exe", "MZ setup program"}}), GetParam().claimed);
+    auto file = write_installer_file(bytes_of(zip), root.path());
+    ASSERT_FALSE(file.ok());
+    EXPECT_EQ(file.error().outermost(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZipEntryClaims,
+    ::testing::Values(ClaimCase{"FourGiB", 0xFFFFFFFEu, "The update archive entry setup.exe is larger than 512 MiB"},
+                      ClaimCase{"JustAboveTheLimit", (512u << 20) + 1, "The update archive entry setup.exe is larger than 512 MiB"},
+                      // libzip itself finds the inflated bytes fewer than claimed.
+                      ClaimCase{"MoreThanItHolds", 1000, "Unable to read the update archive: Zip archive inconsistent"},
+                      ClaimCase{"LessThanItHolds", 4, "The update archive entry setup.exe is longer than it claims"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ZipEntryClaims, AnOversizedEntryWritesNothing) {
+    TempDir root;
+    const std::string zip = with_claimed_size(make_zip({{"setup.exe", "MZ"}}), 0xFFFFFFFEu);
+    EXPECT_FALSE(write_installer_file(bytes_of(zip), root.path()).ok());
+    EXPECT_TRUE(files_below(root.path()).empty());
+}
+
 }  // namespace
 }  // namespace vantrel::platform::self_update

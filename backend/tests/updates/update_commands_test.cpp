@@ -251,7 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
         CheckFailure{"PackageNotHttps", 200, R"({"version":"1.2.0","url":"http://a.test/p.exe","signature":"s"})",
                      nullptr, "The update package URL must be an https URL"},
         CheckFailure{"RedirectToHttp", 302, "", "http://127.0.0.1:%PORT%/plain.json",
-                     "failed: Protocol \"http\" not supported"}),
+                     "failed: Protocol \"http\" not supported"},
+        CheckFailure{"ManifestAboveOneMiB", 200,
+                     R"({"version":"1.2.0","url":"https://a.test/p","signature":"s","notes":")" +
+                         std::string(std::size_t{1} << 20, 'x') + "\"}",
+                     nullptr, "The update manifest is larger than 1 MiB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCommands, EndpointThatIsNotHttpsMakesTheUpdaterUnusable) {
@@ -348,6 +352,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"downloading", "downloading", "downloading"}, true, kNotStartable, true},
         DownloadCase{"CutAfterTwoPieces", {400, 400}, "1000", false, true, true, {"downloading 40", "downloading 80"},
                      false, "Unable to download the update: ", false},
+        DownloadCase{"AnnouncedAboveTheLimit", {400, 400, 200}, "536870913", true, false, true, {}, false,
+                     "The update package is larger than 512 MiB", false},
         DownloadCase{"FailedSignature", {400, 400, 200}, "1000", false, false, false,
                      {"downloading 40", "downloading 80", "downloading 100"}, true,
                      "Invalid update signature: the signature does not match the package", false}),

@@ -27,16 +27,17 @@ export const needsDouble = {
 
 /**
  * Generates the demo export and serves it; `port` 0 lets the double choose.
- * Resolves with the port and `stop()`.
+ * `extraArgs` may be a function of the double's folder (for files it reads).
+ * Resolves with the port, the CA file the double made, and `stop()`.
  */
 export async function startDouble({ cases = 12, baseDate = '2025-01-15', port = 0, extraArgs = [] } = {}) {
   const dir = await mkdtemp(path.join(tmpdir(), 'vantrel-e2e-tds-'));
   const fixture = path.join(dir, 'fixture.json');
-  // A busy machine can take far longer than the generator's usual two seconds.
   const made = await run('python3', [GENERATOR, '--out', fixture, '--cases', String(cases), '--password', DEMO_PASSWORD,
-    '--user', DEMO_USER, '--base-date', baseDate], { timeoutMs: 25_000 });
+    '--user', DEMO_USER, '--base-date', baseDate], { timeoutMs: 60_000 });
   assert.equal(made.code, 0, made.stderr);
-  const child = spawn(TDS_DOUBLE, ['--fixture', fixture, '--port', String(port), '--tls', ...extraArgs], { stdio: ['pipe', 'pipe', 'pipe'] });
+  const args = typeof extraArgs === 'function' ? await extraArgs(dir) : extraArgs;
+  const child = spawn(TDS_DOUBLE, ['--fixture', fixture, '--port', String(port), '--tls', ...args], { stdio: ['pipe', 'pipe', 'pipe'] });
   let out = '';
   child.stderr.on('data', (chunk) => { out += chunk; });
   const chosen = await within(new Promise((resolve, reject) => {
@@ -59,7 +60,7 @@ export async function startDouble({ cases = 12, baseDate = '2025-01-15', port = 
     }
     await rm(dir, { recursive: true, force: true });
   };
-  return { port: chosen, stop };
+  return { port: chosen, caFile: /ca file (.+)/.exec(out)?.[1] ?? null, stop };
 }
 
 /** The program's environment for a connection to the double on `port`. */

@@ -60,6 +60,9 @@ test('the table shows the default columns and sorts Deadline ascending with the 
 
 test('ArrowDown and j walk the selection and keep the selected row in view', options, async (t) => {
   const { page } = await openTable(t);
+  // The root selects the first case of the load, which the table scrolls to; start from the top.
+  await page.$eval('.caseList', (list) => { list.scrollTop = 0; });
+  await page.waitForSelector('.caseRow[data-index="0"]');
   const first = (await renderedCases(page))[0];
   await page.click(`.caseRow[data-index="0"]`);
   await waitInPage(page, (number) => document.querySelector('.caseRow.selected')?.dataset.case === number,

@@ -68,8 +68,9 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
         }
     }
     try {
-        (*transfer.on_piece)(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(data), size * count),
-                             transfer.content_length);
+        if (!(*transfer.on_piece)(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(data), size * count),
+                                  transfer.content_length))
+            return 0;
     } catch (...) {
         transfer.failure = std::current_exception();
         return 0;

@@ -19,8 +19,9 @@ struct HttpClientOptions {
     std::optional<std::filesystem::path> ca_file;
 };
 
-// One received piece and the Content-Length of the answer, when it had a usable one.
-using BodyPieceHandler = std::function<void(std::span<const unsigned char> piece, std::optional<std::uint64_t> total)>;
+// One received piece and the Content-Length of the answer, when it had a usable
+// one; answering false ends the transfer (get() then fails).
+using BodyPieceHandler = std::function<bool(std::span<const unsigned char> piece, std::optional<std::uint64_t> total)>;
 
 // Content-Length as a decimal unsigned 64-bit number, a leading "+" allowed.
 std::optional<std::uint64_t> parse_content_length(std::string_view value);

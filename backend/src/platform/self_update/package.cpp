@@ -1,5 +1,7 @@
 #include "platform/self_update/package.hpp"
 
+#include "platform/input_limits.hpp"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -84,11 +86,26 @@ Result<std::filesystem::path> write_temp_file(std::span<const unsigned char> byt
     return path;
 }
 
-Result<void> write_new_file(const std::filesystem::path& path, std::span<const unsigned char> bytes, mode_t mode) {
+// Unpacks one entry straight into a new file, in pieces as they are inflated:
+// the size an archive claims is checked, never allocated.
+Result<void> unpack_entry(zip_t* archive, zip_uint64_t index, const std::string& name, zip_uint64_t claimed,
+                          const std::filesystem::path& path, mode_t mode) {
+    std::unique_ptr<zip_file_t, ZipFileCloser> entry(zip_fopen_index(archive, index, 0));
+    if (!entry) return Error(std::string("Unable to read the update archive: ") + zip_strerror(archive));
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (file.get() < 0) return system_error("Unable to unpack " + path.string(), errno);
-    auto written = write_all(file.get(), bytes);
-    if (!written) return std::move(written).error();
+    std::vector<unsigned char> piece(64 * 1024);
+    zip_uint64_t unpacked = 0;
+    for (;;) {
+        const zip_int64_t read = zip_fread(entry.get(), piece.data(), piece.size());
+        if (read < 0) return Error(std::string("Unable to read the update archive: ") + zip_file_strerror(entry.get()));
+        if (read == 0) break;
+        unpacked += static_cast<zip_uint64_t>(read);
+        if (unpacked > claimed) return Error("The update archive entry " + name + " is longer than it claims");
+        auto written = write_all(file.get(), std::span<const unsigned char>(piece.data(), static_cast<std::size_t>(read)));
+        if (!written) return std::move(written).error();
+    }
+    if (unpacked != claimed) return Error("The update archive entry " + name + " is shorter than it claims");
     if (file.release_and_close() != 0) return system_error("Unable to unpack " + path.string(), errno);
     return success();
 }
@@ -105,17 +122,6 @@ bool is_safe_entry_name(const std::string& name) {
         start = end + 1;
     }
     return true;
-}
-
-Result<std::vector<unsigned char>> read_entry(zip_t* archive, zip_uint64_t index, zip_uint64_t size) {
-    std::unique_ptr<zip_file_t, ZipFileCloser> entry(zip_fopen_index(archive, index, 0));
-    if (!entry) return Error(std::string("Unable to read the update archive: ") + zip_strerror(archive));
-    std::vector<unsigned char> bytes(size);
-    zip_int64_t read = size == 0 ? 0 : zip_fread(entry.get(), bytes.data(), size);
-    if (read < 0 || static_cast<zip_uint64_t>(read) != size) {
-        return Error(std::string("Unable to read the update archive: ") + zip_file_strerror(entry.get()));
-    }
-    return bytes;
 }
 
 Result<InstallerFile> unpack_zip(std::span<const unsigned char> bytes, const std::filesystem::path& temp_root) {
@@ -147,6 +153,8 @@ Result<InstallerFile> unpack_zip(std::span<const unsigned char> bytes, const std
         }
         std::string name = stat.name;
         if (!is_safe_entry_name(name)) return Error("The update archive holds an unsafe entry: " + name);
+        if (stat.size > limits::package_bytes)
+            return Error("The update archive entry " + name + " is larger than " + limits::package_text);
         entries.emplace_back(name, stat.size);
     }
 
@@ -180,10 +188,8 @@ Result<InstallerFile> unpack_zip(std::span<const unsigned char> bytes, const std
             if (extension == ".exe") kind = PackageKind::setup_program;
             if (extension == ".msi") kind = PackageKind::installer_package;
         }
-        auto content = read_entry(archive.get(), index, size);
-        if (!content) return std::move(content).error();
-        auto written = write_new_file(target, *content, mode_for(kind));
-        if (!written) return std::move(written).error();
+        auto unpacked = unpack_entry(archive.get(), index, listed_name, size, target, mode_for(kind));
+        if (!unpacked) return std::move(unpacked).error();
         if (kind != PackageKind::none) chosen = InstallerFile{kind, target};
     }
     if (!chosen) return Error("The update archive holds no .exe or .msi file");

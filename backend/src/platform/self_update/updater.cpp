@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/input_limits.hpp"
+#include "platform/self_update/bounded_body.hpp"
 #include "platform/self_update/command_line.hpp"
 #include "platform/self_update/http_status.hpp"
 #include "platform/self_update/launch.hpp"
@@ -51,10 +53,16 @@ Result<std::optional<UpdateOffer>> Updater::check() const {
     std::optional<Error> last_failure;
     std::optional<Manifest> manifest;
     for (const auto& endpoint : settings_.endpoints) {
-        std::string body;
+        BoundedBody body(limits::manifest_bytes, "The update manifest", limits::manifest_text);
         auto status = http_.get(endpoint, "application/json", [&](std::span<const unsigned char> piece, auto) {
-            body.append(reinterpret_cast<const char*>(piece.data()), piece.size());
+            if (!body.admit(piece.size())) return false;
+            body.append(piece);
+            return true;
         });
+        if (body.refusal()) {
+            last_failure = *body.refusal();
+            continue;
+        }
         if (!status) {
             last_failure = std::move(status).error();
             continue;
@@ -64,7 +72,7 @@ Result<std::optional<UpdateOffer>> Updater::check() const {
             continue;
         }
         if (*status == 204) return std::optional<UpdateOffer>();
-        auto read = read_manifest(body);
+        auto read = read_manifest(std::string_view(reinterpret_cast<const char*>(body.bytes().data()), body.bytes().size()));
         if (!read) {
             last_failure = std::move(read).error();
             continue;
@@ -84,15 +92,18 @@ Result<std::optional<UpdateOffer>> Updater::check() const {
 
 Result<std::vector<unsigned char>> Updater::download(const UpdateOffer& offer,
                                                      const DownloadPieceCallback& on_piece) const {
-    std::vector<unsigned char> package;
+    BoundedBody package(limits::package_bytes, "The update package", limits::package_text);
     auto status = http_.get(offer.url, "application/octet-stream",
                             [&](std::span<const unsigned char> piece, std::optional<std::uint64_t> total) {
+                                if (!package.admit(piece.size(), total)) return false;
                                 on_piece(piece.size(), total);
-                                package.insert(package.end(), piece.begin(), piece.end());
+                                package.append(piece);
+                                return true;
                             });
+    if (package.refusal()) return *package.refusal();
     if (!status) return Error("Unable to download the update: " + status.error().chain_text());
     if (!is_success(*status)) return Error("Download request failed with status: " + status_text(*status));
-    return package;
+    return package.take();
 }
 
 Result<void> Updater::download_and_install(UpdateOffer offer, const std::vector<std::string>& process_args,

@@ -25,6 +25,7 @@
 #include "platform/runtime.hpp"
 #include "platform/shell/asset_scheme.hpp"
 #include "platform/shell/bridge.hpp"
+#include "platform/shell/heartbeat.hpp"
 #include "platform/shell/shell_app.hpp"
 #include "platform/state_registry.hpp"
 
@@ -185,7 +186,8 @@ Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> proc
             if (auto data_dir = app.app_data_dir()) {
                 profile->setPersistentStoragePath(QString::fromStdString((data_dir.value() / "webview").string()));
             }
-            profile->installUrlSchemeHandler("app", new AssetSchemeHandler(context.assets, profile));
+            auto answers = std::make_shared<AnswerStore>();
+            profile->installUrlSchemeHandler("app", new AssetSchemeHandler(context.assets, answers, profile));
 
             const WindowConfig& cfg = context.config.main_window;
             window = std::make_unique<MainView>();
@@ -200,7 +202,7 @@ Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> proc
             window->setMinimumSize(cfg.min_width, cfg.min_height);
             window->resize(cfg.width, cfg.height);
 
-            auto* bridge = new ShellBridge(context, prefixes, env, router, page);
+            auto* bridge = new ShellBridge(context, prefixes, env, router, answers, page);
             bridge->attach_page(page);
             app.attach_bridge(bridge);
             auto* channel = new QWebChannel(page);
@@ -209,7 +211,8 @@ Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> proc
             add_script(page, "vantrel-shell",
                        read_resource(":/qtwebchannel/qwebchannel.js") + "\n" + read_resource(":/vantrel/page_interface.js"));
             add_script(page, "vantrel-components", component_scripts);
-            QObject::connect(page, &QWebEnginePage::loadStarted, bridge, [bridge]() { bridge->reset_listeners(); });
+            QObject::connect(page, &QWebEnginePage::loadStarted, bridge, [bridge]() { bridge->page_load_started(); });
+            start_gui_heartbeat_from_env(&application);
             window->show();
 
             // The hook runs before the page can ask for anything.

@@ -1,11 +1,14 @@
 #include "platform/tds/client.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/input_limits.hpp"
 #include "platform/tds/row_store.hpp"
 #include "platform/tds/tls_session.hpp"
 #include "platform/tds/type_info.hpp"
@@ -53,6 +56,13 @@ std::string seconds_text(std::chrono::milliseconds limit) {
     const auto ms = limit.count();
     if (ms % 1000 == 0) return std::to_string(ms / 1000) + "s";
     return std::to_string(ms) + "ms";
+}
+
+// Text from the server as one line of a diagnostic: control characters become "?".
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
 }
 
 [[noreturn]] void fail_protocol(const std::string& message) {
@@ -233,7 +243,17 @@ struct ConnectionImpl {
     Bytes plain;  // bytes read but not consumed (decrypted when TLS is active)
     std::size_t plain_pos = 0;
     Deadline deadline = no_deadline();
+    // Once logged in, each read or write waits at most this long.
+    std::optional<std::chrono::milliseconds> idle_limit;
+    // Payload bytes the current message may still bring (bounded during the login).
+    std::size_t message_budget = SIZE_MAX;
+    std::optional<std::string> routed_to;  // "host:port" of a routing ENVCHANGE
     std::unique_ptr<TokenReader> reader;
+
+    Deadline io_deadline() const {
+        if (!idle_limit) return deadline;
+        return std::min(deadline, deadline_after(*idle_limit));
+    }
 
     // Ensures `count` unread plaintext bytes.
     void fill(std::size_t count) {
@@ -251,10 +271,10 @@ struct ConnectionImpl {
                     plain.insert(plain.end(), buffer, buffer + *decrypted);
                     continue;
                 }
-                if (auto failure = stream.read_some(buffer, sizeof buffer, got, deadline)) fail_io(*failure);
+                if (auto failure = stream.read_some(buffer, sizeof buffer, got, io_deadline())) fail_io(*failure);
                 tls->feed(buffer, got);
             } else {
-                if (auto failure = stream.read_some(buffer, sizeof buffer, got, deadline)) fail_io(*failure);
+                if (auto failure = stream.read_some(buffer, sizeof buffer, got, io_deadline())) fail_io(*failure);
                 plain.insert(plain.end(), buffer, buffer + got);
             }
         }
@@ -268,6 +288,9 @@ struct ConnectionImpl {
         const std::uint8_t status = header[1];
         const std::uint16_t length = read_u16_be(header + 2);
         if (length < packet_header_size) fail_protocol("malformed packet header from the server");
+        if (length - packet_header_size > message_budget)
+            fail_protocol(std::string("the server's message is larger than ") + limits::login_message_text);
+        message_budget -= length - packet_header_size;
         fill(length);
         const std::uint8_t* body = &plain[plain_pos + packet_header_size];
         into.insert(into.end(), body, body + (length - packet_header_size));
@@ -288,9 +311,9 @@ struct ConnectionImpl {
         if (tls_active) {
             if (auto ok = tls->write(framed.data(), framed.size()); !ok) fail_protocol(ok.error().outermost());
             const Bytes records = tls->take_output();
-            if (auto failure = stream.write_all(records.data(), records.size(), deadline)) fail_io(*failure);
+            if (auto failure = stream.write_all(records.data(), records.size(), io_deadline())) fail_io(*failure);
         } else {
-            if (auto failure = stream.write_all(framed.data(), framed.size(), deadline)) fail_io(*failure);
+            if (auto failure = stream.write_all(framed.data(), framed.size(), io_deadline())) fail_io(*failure);
         }
     }
 
@@ -311,6 +334,11 @@ struct ConnectionImpl {
         } else if (type == 7) {
             const Bytes value = body.b_varbyte();
             if (value.size() == 5) std::memcpy(collation, value.data(), 5);
+        } else if (type == 20) {
+            body.u16();  // length of the routing data
+            body.u8();   // protocol: TCP
+            const std::uint16_t port = body.u16();
+            routed_to = printable(body.us_varchar()) + ":" + std::to_string(port);
         }
     }
 
@@ -322,7 +350,11 @@ struct ConnectionImpl {
                 if (!first_error) first_error = std::move(message);
                 return true;
             }
-            case token_info: infos.push_back(read_server_message(r)); return true;
+            case token_info: {
+                auto message = read_server_message(r);
+                if (infos.size() < limits::kept_server_messages) infos.push_back(std::move(message));
+                return true;
+            }
             case token_envchange: apply_envchange(r); return true;
             case token_returnstatus: r.skip(4); return true;
             case token_order: case token_colinfo: case token_tabname: r.skip(r.u16()); return true;
@@ -344,18 +376,41 @@ struct ConnectionImpl {
     }
 
     std::vector<TypeInfo> current_types;
+    SqlColumns current_columns;
+
+    // A protocol error in a column's metadata or value names the column.
+    [[noreturn]] static void fail_in_column(const std::string& column, const StreamFailure& failure) {
+        if (failure.kind != StreamFailure::Kind::protocol) throw failure;
+        fail_protocol("column " + printable(column) + ": " + failure.what());
+    }
+
+    // Runs read() for the value of column `index`, naming the column in its protocol error.
+    template <class Read>
+    auto in_column(std::size_t index, Read&& read) -> decltype(read()) {
+        try {
+            return read();
+        } catch (const StreamFailure& failure) {
+            fail_in_column((*current_columns)[index].name, failure);
+        }
+    }
 
     SqlColumns read_colmetadata(TokenReader& r) {
         const std::uint16_t count = r.u16();
         auto columns = std::make_shared<std::vector<SqlColumn>>();
         current_types.clear();
+        current_columns = columns;
         if (count == 0xFFFF) return columns;
         columns->reserve(count);
         current_types.reserve(count);
         for (std::uint16_t i = 0; i < count; ++i) {
             r.u32();  // user type
             r.u16();  // flags
-            TypeInfo info = read_type_info(r);
+            TypeInfo info;
+            try {
+                info = read_type_info(r);
+            } catch (const StreamFailure& failure) {
+                fail_in_column(std::to_string(i + 1), failure);
+            }
             if (has_table_name(info)) skip_table_name(r);
             SqlColumn column;
             column.name = r.b_varchar();
@@ -366,30 +421,44 @@ struct ConnectionImpl {
         return columns;
     }
 
-    void read_row(std::uint8_t token, TokenReader& r, RowStore& rows) {
+    // Calls each(column, is_null) for the columns of one ROW or NBCROW, in order.
+    template <class Each>
+    void for_each_column(std::uint8_t token, TokenReader& r, Each&& each) {
         const std::size_t n = current_types.size();
-        rows.begin_row(n);
-        if (token == token_nbcrow) {
-            const std::size_t bitmap_size = (n + 7) / 8;
-            std::uint8_t small[64];
-            Bytes large;
-            std::uint8_t* bitmap = small;
-            if (bitmap_size > sizeof small) {
-                large.resize(bitmap_size);
-                bitmap = large.data();
-            }
-            std::memcpy(bitmap, r.take(bitmap_size), bitmap_size);
-            for (std::size_t i = 0; i < n; ++i) {
-                if (bitmap[i / 8] & (1u << (i % 8))) {
-                    rows.add(SqlValue::null());
-                } else {
-                    rows.add(read_value(r, current_types[i]));
-                }
-            }
-        } else {
-            for (std::size_t i = 0; i < n; ++i) rows.add(read_value(r, current_types[i]));
+        if (token != token_nbcrow) {
+            for (std::size_t i = 0; i < n; ++i) each(i, false);
+            return;
         }
+        const std::size_t bitmap_size = (n + 7) / 8;
+        std::uint8_t small[64];
+        Bytes large;
+        std::uint8_t* bitmap = small;
+        if (bitmap_size > sizeof small) {
+            large.resize(bitmap_size);
+            bitmap = large.data();
+        }
+        std::memcpy(bitmap, r.take(bitmap_size), bitmap_size);
+        for (std::size_t i = 0; i < n; ++i) each(i, (bitmap[i / 8] & (1u << (i % 8))) != 0);
+    }
+
+    void read_row(std::uint8_t token, TokenReader& r, RowStore& rows) {
+        rows.begin_row(current_types.size());
+        for_each_column(token, r, [&](std::size_t i, bool is_null) {
+            rows.add(is_null ? SqlValue::null() : in_column(i, [&] { return read_value(r, current_types[i]); }));
+        });
         rows.end_row();
+    }
+
+    std::string value_text;  // one value at a time on its way to a RowSink
+
+    void read_row(std::uint8_t token, TokenReader& r, RowSink& sink) {
+        sink.begin_row();
+        for_each_column(token, r, [&](std::size_t i, bool is_null) {
+            if (is_null) return sink.value(i, SqlValue::Kind::null, {});
+            const SqlValue::Kind kind = in_column(i, [&] { return read_value_into(r, current_types[i], value_text); });
+            sink.value(i, kind, value_text);
+        });
+        sink.end_row();
     }
 
     void discard_row(std::uint8_t token, TokenReader& r) {
@@ -437,6 +506,7 @@ struct ConnectionImpl {
         stream.shutdown_and_close();
         if (failure.kind == StreamFailure::Kind::io)
             return Error(std::string("the connection to the server failed: ") + failure.what());
+        if (failure.kind == StreamFailure::Kind::timed_out) return Error("Timed out reading from SQL Server.");
         return Error(std::string("protocol error: ") + failure.what());
     }
 
@@ -489,9 +559,11 @@ struct ConnectionImpl {
         }
     }
 
-    Result<std::vector<SqlRow>> read_first_result(const SqlColumns& columns) {
-        if (!response_pending) return std::vector<SqlRow>();
-        RowStore rows(columns);
+    // Reads the first result set's rows into `rows` (a RowStore or a
+    // RowSink), then the rest of the response up to its final DONE.
+    template <class Rows>
+    Result<void> read_first_result(Rows& rows) {
+        if (!response_pending) return success();
         try {
             TokenReader& r = *reader;
             std::optional<ServerMessage> first_error;
@@ -517,7 +589,7 @@ struct ConnectionImpl {
         } catch (const StreamFailure& failure) {
             return stream_error(failure);
         }
-        return rows.take_rows();
+        return success();
     }
 };
 
@@ -527,7 +599,13 @@ using detail::ConnectionImpl;
 
 const std::vector<SqlColumn>& QueryStream::columns() const { return *columns_; }
 
-Result<std::vector<SqlRow>> QueryStream::read_all() { return owner_->read_first_result(columns_); }
+Result<std::vector<SqlRow>> QueryStream::read_all() {
+    RowStore rows(columns_);
+    if (auto read = owner_->read_first_result(rows); !read) return std::move(read).error();
+    return rows.take_rows();
+}
+
+Result<void> QueryStream::read_rows(RowSink& sink) { return owner_->read_first_result(sink); }
 
 Connection::Connection(std::unique_ptr<ConnectionImpl> impl) : impl_(std::move(impl)) {}
 Connection::~Connection() = default;
@@ -672,6 +750,7 @@ LoginResult Connection::login(TcpStream&& stream, const ClientConfig& config, st
     try {
         // Pre-login: agree on encryption.
         impl->send(packet_prelogin, prelogin_payload(config));
+        impl->message_budget = limits::login_message_bytes;
         const PreloginAnswer answer = parse_prelogin(impl->read_message());
         if (answer.encryption == encrypt_not_supported)
             return client_failure(
@@ -693,6 +772,7 @@ LoginResult Connection::login(TcpStream&& stream, const ClientConfig& config, st
         auto tls = TlsSession::client(tls_options);
         if (!tls) return LoginFailure{false, std::move(tls).error()};
         impl->tls = std::move(tls).value();
+        impl->message_budget = limits::login_message_bytes;
         for (;;) {
             auto step = impl->tls->handshake();
             if (impl->tls->has_output()) impl->send(packet_prelogin, impl->tls->take_output());
@@ -712,6 +792,7 @@ LoginResult Connection::login(TcpStream&& stream, const ClientConfig& config, st
             impl->tls.reset();
         }
 
+        impl->message_budget = limits::login_message_bytes;
         TokenReader& r = impl->start_reader();
         std::optional<ServerMessage> first_error;
         bool acknowledged = false;
@@ -730,7 +811,13 @@ LoginResult Connection::login(TcpStream&& stream, const ClientConfig& config, st
                 r.skip(r.u16());
                 continue;
             }
-            if (impl->handle_common(token, r, first_error)) continue;
+            if (impl->handle_common(token, r, first_error)) {
+                // A gateway's answer: the session is elsewhere, and the server closes.
+                if (impl->routed_to)
+                    return client_failure("the server routed the connection to " + *impl->routed_to +
+                                          ", which this client does not follow");
+                continue;
+            }
             if (token == token_done) {
                 const Done done = read_done(r);
                 if (!(done.status & done_more)) break;
@@ -744,6 +831,8 @@ LoginResult Connection::login(TcpStream&& stream, const ClientConfig& config, st
             return client_failure("the server did not acknowledge the login");
         }
         impl->deadline = no_deadline();
+        impl->message_budget = SIZE_MAX;
+        impl->idle_limit = config.read_idle_limit;
         return Connection(std::move(impl));
     } catch (const StreamFailure& failure) {
         if (failure.kind == StreamFailure::Kind::timed_out)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "error.hpp"
+#include "platform/input_limits.hpp"
 #include "platform/net/tcp.hpp"
 #include "platform/tds/connection_string.hpp"
 #include "platform/tds/sql_value.hpp"
@@ -31,6 +32,8 @@ struct ClientConfig {
     std::string app_name = "Vantrel";
     std::string host_name_in_certificate;  // empty: the host (loopback name when local)
     std::uint32_t packet_size = 4096;      // asked for at login; the server decides
+    // Once logged in: a server silent this long while we wait has gone.
+    std::chrono::milliseconds read_idle_limit = limits::read_idle;
     // Test-only: an extra trusted CA file (PEM) beside the system's authorities.
     std::string extra_ca_file;
 };
@@ -56,6 +59,18 @@ struct ServerMessage {
     std::string describe() const;
 };
 
+// Takes the rows of a result set one value at a time as they arrive, so a
+// caller can keep them in its own form instead of a list of rows.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void begin_row() = 0;
+    // The row's values in column order: `text` is the UTF-8 of a text, the
+    // display form of another type, empty for NULL; valid during the call only.
+    virtual void value(std::size_t column, SqlValue::Kind kind, std::string_view text) = 0;
+    virtual void end_row() = 0;
+};
+
 class Connection;
 namespace detail {
 struct ConnectionImpl;
@@ -69,8 +84,12 @@ public:
     const std::vector<SqlColumn>& columns() const;
     SqlColumns shared_columns() const { return columns_; }
     // Reads the first result set whole, then the rest of the response up to
-    // its final DONE. A server error or a cut connection here is an error.
+    // its final DONE. A server error, a cut connection or a server silent for
+    // the idle limit ("Timed out reading from SQL Server.") here is an error.
     Result<std::vector<SqlRow>> read_all();
+    // The same, handing each row to `sink` as it is read and keeping none.
+    // A failure can come after some rows were handed over.
+    Result<void> read_rows(RowSink& sink);
 
 private:
     friend class Connection;

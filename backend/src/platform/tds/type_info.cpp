@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/input_limits.hpp"
+
 namespace vantrel::platform::tds {
 namespace {
 
@@ -56,6 +58,87 @@ bool is_single_byte_text(std::uint8_t type) {
     return type == t_bigvarchar || type == t_bigchar || type == t_text || type == t_char || type == t_varchar;
 }
 
+template <class T>
+std::string number(T value) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
+}
+
+[[noreturn]] void bad_type(std::uint8_t type, const std::string& problem) {
+    protocol_error(type_name(type) + " " + problem);
+}
+
+// Bytes of a time of day at this scale (0 to 7).
+std::size_t time_bytes(std::uint8_t scale) { return scale <= 2 ? 3 : scale <= 4 ? 4 : 5; }
+
+// Whether a value of `size` bytes (not NULL) is one the type allows.
+bool allowed_length(const TypeInfo& info, std::size_t size) {
+    switch (info.type) {
+        case t_intn: return size == 1 || size == 2 || size == 4 || size == 8;
+        case t_bitn: return size == 1;
+        case t_fltn: case t_moneyn: case t_datetimn: return size == 4 || size == 8;
+        case t_guid: return size == 16;
+        case t_decimal: case t_numeric: case t_decimaln: case t_numericn:
+            return size == 5 || size == 9 || size == 13 || size == 17;
+        case t_daten: return size == 3;
+        case t_timen: return size == time_bytes(info.scale);
+        case t_datetime2n: return size == time_bytes(info.scale) + 3;
+        case t_datetimeoffsetn: return size == time_bytes(info.scale) + 5;
+        default: {
+            const int fixed = fixed_length(info.type);
+            return fixed < 0 || size == static_cast<std::size_t>(fixed);
+        }
+    }
+}
+
+void check_value_length(const TypeInfo& info, std::size_t size) {
+    if (!allowed_length(info, size)) bad_type(info.type, "value of " + number(size) + " bytes, a length the type does not allow");
+}
+
+// Scale and precision within the protocol's ranges.
+void check_scale_and_precision(const TypeInfo& info) {
+    switch (info.type) {
+        case t_timen: case t_datetime2n: case t_datetimeoffsetn:
+            if (info.scale > 7) bad_type(info.type, "scale " + number(+info.scale) + " is outside 0 to 7");
+            break;
+        case t_decimal: case t_numeric: case t_decimaln: case t_numericn:
+            if (info.precision < 1 || info.precision > 38)
+                bad_type(info.type, "precision " + number(+info.precision) + " is outside 1 to 38");
+            if (info.scale > info.precision)
+                bad_type(info.type, "scale " + number(+info.scale) + " is larger than its precision " +
+                                        number(+info.precision));
+            break;
+        default: break;
+    }
+}
+
+// The TYPE_INFO of a column, as COLMETADATA declares it.
+void check_type_info(const TypeInfo& info) {
+    check_scale_and_precision(info);
+    switch (info.type) {
+        case t_intn: case t_bitn: case t_fltn: case t_moneyn: case t_datetimn: case t_guid:
+        case t_decimal: case t_numeric: case t_decimaln: case t_numericn:
+            if (!allowed_length(info, info.max_length))
+                bad_type(info.type, "length " + number(info.max_length) + ", a length the type does not allow");
+            break;
+        default: break;
+    }
+}
+
+// Property bytes of a sql_variant base type; -1 for a type a variant cannot hold.
+int variant_property_bytes(std::uint8_t type) {
+    switch (type) {
+        case t_int1: case t_bit: case t_int2: case t_int4: case t_int8: case t_flt4: case t_flt8:
+        case t_money: case t_money4: case t_datetime: case t_datetim4: case t_guid: case t_daten:
+            return 0;
+        case t_timen: case t_datetime2n: case t_datetimeoffsetn: return 1;
+        case t_decimaln: case t_numericn: case t_bigvarbinary: case t_bigbinary: return 2;
+        case t_bigvarchar: case t_bigchar: case t_nvarchar: case t_nchar: return 7;
+        default: return -1;
+    }
+}
+
 std::string decode_single_byte(const TypeInfo& info, const std::uint8_t* data, std::size_t size) {
     const std::uint32_t collation = read_u32(info.collation);
     if (info.has_collation && (collation & (1u << 26))) return sanitize_utf8(data, size);
@@ -72,13 +155,6 @@ std::string hex(const std::uint8_t* data, std::size_t size) {
     return out;
 }
 
-template <class T>
-std::string number(T value) {
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, end);
-}
-
 std::uint64_t unsigned_le(const std::uint8_t* data, std::size_t size) {
     std::uint64_t v = 0;
     for (std::size_t i = 0; i < size && i < 8; ++i) v |= static_cast<std::uint64_t>(data[i]) << (8 * i);
@@ -91,9 +167,7 @@ std::int64_t signed_le(const std::uint8_t* data, std::size_t size) {
     return static_cast<std::int64_t>(v);
 }
 
-std::string scaled(__int128 value, int scale) {
-    const bool negative = value < 0;
-    unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-value) : static_cast<unsigned __int128>(value);
+std::string scaled_magnitude(bool negative, unsigned __int128 magnitude, int scale) {
     std::string digits;
     do {
         digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
@@ -102,6 +176,12 @@ std::string scaled(__int128 value, int scale) {
     while (static_cast<int>(digits.size()) <= scale) digits.insert(digits.begin(), '0');
     if (scale > 0) digits.insert(digits.end() - scale, '.');
     return negative ? "-" + digits : digits;
+}
+
+std::string scaled(std::int64_t value, int scale) {
+    const bool negative = value < 0;
+    const auto magnitude = negative ? -static_cast<unsigned __int128>(value) : static_cast<unsigned __int128>(value);
+    return scaled_magnitude(negative, magnitude, scale);
 }
 
 // Civil date of a day count since 1970-01-01 (proleptic Gregorian).
@@ -174,12 +254,12 @@ std::string display_fixed(std::uint8_t type, const std::uint8_t* p, std::size_t 
     }
 }
 
+// A sign byte (1: positive, 0: negative), then the magnitude, little-endian.
 std::string display_decimal(const TypeInfo& info, const std::uint8_t* p, std::size_t size) {
-    if (size < 1) return {};
+    if (p[0] > 1) bad_type(info.type, "sign byte " + number(+p[0]) + " is neither 0 nor 1");
     unsigned __int128 magnitude = 0;
     for (std::size_t i = size - 1; i >= 1; --i) magnitude = (magnitude << 8) | p[i];
-    const __int128 value = p[0] == 1 ? static_cast<__int128>(magnitude) : -static_cast<__int128>(magnitude);
-    return scaled(value, info.scale);
+    return scaled_magnitude(p[0] == 0, magnitude, info.scale);
 }
 
 std::string display_guid(const std::uint8_t* p) {
@@ -217,26 +297,67 @@ SqlValue character_value(const TypeInfo& info, const std::uint8_t* p, std::size_
     return SqlValue::text(decode_single_byte(info, p, size));
 }
 
-SqlValue bytes_value(const TypeInfo& info, const std::uint8_t* p, std::size_t size) {
-    if (is_utf16(info.type) || is_single_byte_text(info.type)) return character_value(info, p, size);
-    return SqlValue::other(hex(p, size));
+// What a decoded value becomes: a SqlValue of its own, or text in a buffer
+// the caller keeps from value to value.
+struct OwnValue {
+    using Answer = SqlValue;
+    Answer null() { return SqlValue::null(); }
+    Answer character(const TypeInfo& info, const std::uint8_t* p, std::size_t size) {
+        return character_value(info, p, size);
+    }
+    Answer other(std::string display) { return SqlValue::other(std::move(display)); }
+};
+
+struct IntoBuffer {
+    using Answer = SqlValue::Kind;
+    std::string& out;
+    Answer null() { return SqlValue::Kind::null; }
+    Answer character(const TypeInfo& info, const std::uint8_t* p, std::size_t size) {
+        if (is_utf16(info.type)) append_utf16le_as_utf8(p, size, out);
+        else out = decode_single_byte(info, p, size);
+        return SqlValue::Kind::text;
+    }
+    Answer other(std::string display) {
+        out = std::move(display);
+        return SqlValue::Kind::other;
+    }
+};
+
+template <class As>
+typename As::Answer bytes_value(As& as, const TypeInfo& info, const std::uint8_t* p, std::size_t size) {
+    if (is_utf16(info.type) || is_single_byte_text(info.type)) return as.character(info, p, size);
+    return as.other(hex(p, size));
 }
 
 constexpr std::uint32_t single_chunk_limit = 1u << 16;
 constexpr std::uint64_t plp_null = 0xFFFFFFFFFFFFFFFFULL;
 constexpr std::uint64_t plp_unknown_length = 0xFFFFFFFFFFFFFFFEULL;
 
+[[noreturn]] void value_too_large(std::uint64_t size) {
+    protocol_error("a value of " + number(size) + " bytes is larger than " + limits::value_text +
+                   ", the most a SQL Server value holds");
+}
+
 // The chunks of a PLP value from `chunk`, the first one's length, to the
-// zero-length terminator.
+// zero-length terminator. `out` grows with the bytes as they arrive: the
+// stated total is a claim, and buffers are never sized from claims.
 void read_plp_chunks(TokenReader& reader, std::uint64_t total, std::uint32_t chunk, Bytes* out) {
-    if (out && total != plp_unknown_length && total < (1ULL << 31)) out->reserve(total);
+    const bool stated = total != plp_unknown_length;
+    if (stated && total > reader.value_limit()) value_too_large(total);
+    std::uint64_t received = 0;
     for (; chunk != 0; chunk = reader.u32()) {
+        received += chunk;
+        if (received > reader.value_limit()) value_too_large(received);
+        if (stated && received > total)
+            protocol_error("a value's chunks hold more than its stated " + number(total) + " bytes");
         if (out) {
             reader.append_to(*out, chunk);
         } else {
             reader.skip(chunk);
         }
     }
+    if (stated && received != total)
+        protocol_error("a value's chunks hold " + number(received) + " of its stated " + number(total) + " bytes");
 }
 
 // PLP: total length (or unknown), chunks, a zero-length terminator.
@@ -247,33 +368,85 @@ bool read_plp(TokenReader& reader, Bytes* out) {
     return true;
 }
 
-SqlValue read_variant(TokenReader& reader, std::uint32_t length) {
-    if (length < 2) protocol_error("malformed sql_variant value");
+template <class As>
+typename As::Answer read_variant(As& as, TokenReader& reader, const TypeInfo& info, std::uint32_t length) {
+    if (length < 2) protocol_error("sql_variant value of " + number(length) + " bytes is shorter than its header");
+    if (length > info.max_length)
+        protocol_error("sql_variant value of " + number(length) + " bytes is longer than its column's " +
+                       number(info.max_length));
     Bytes data;
     reader.append_to(data, length);
     TypeInfo base;
     base.type = data[0];
     const std::uint8_t prop_bytes = data[1];
-    if (2u + prop_bytes > length) protocol_error("malformed sql_variant value");
+    const int expected_props = variant_property_bytes(base.type);
+    if (expected_props < 0) protocol_error("sql_variant holds " + type_name(base.type) + ", a type it cannot hold");
+    if (prop_bytes != expected_props || 2u + prop_bytes > length)
+        protocol_error("sql_variant of " + type_name(base.type) + " has " + number(+prop_bytes) +
+                       " property bytes instead of " + number(expected_props));
     const std::uint8_t* props = data.data() + 2;
     const std::uint8_t* value = props + prop_bytes;
     const std::size_t size = length - 2 - prop_bytes;
-    if ((base.type == t_decimaln || base.type == t_numericn) && prop_bytes >= 2) {
+    if (base.type == t_decimaln || base.type == t_numericn) {
         base.precision = props[0];
         base.scale = props[1];
-    } else if ((base.type == t_timen || base.type == t_datetime2n || base.type == t_datetimeoffsetn) && prop_bytes >= 1) {
+    } else if (base.type == t_timen || base.type == t_datetime2n || base.type == t_datetimeoffsetn) {
         base.scale = props[0];
-    } else if ((is_utf16(base.type) || is_single_byte_text(base.type)) && prop_bytes >= 5) {
+    } else if (is_utf16(base.type) || is_single_byte_text(base.type)) {
         base.has_collation = true;
         std::memcpy(base.collation, props, 5);
     }
-    if (is_utf16(base.type) || is_single_byte_text(base.type)) return character_value(base, value, size);
-    if (fixed_length(base.type) >= 0 && base.type != t_null) return SqlValue::other(display_fixed(base.type, value, size));
-    if (is_bytelen(base.type)) return SqlValue::other(display_bytelen(base, value, size));
-    return SqlValue::other(hex(value, size));
+    check_scale_and_precision(base);
+    check_value_length(base, size);
+    if (is_utf16(base.type) || is_single_byte_text(base.type)) return as.character(base, value, size);
+    if (fixed_length(base.type) >= 0) return as.other(display_fixed(base.type, value, size));
+    if (is_bytelen(base.type)) return as.other(display_bytelen(base, value, size));
+    return as.other(hex(value, size));
 }
 
 }  // namespace
+
+std::string type_name(std::uint8_t type) {
+    switch (type) {
+        case t_null: return "null";
+        case t_int1: return "tinyint";
+        case t_bit: case t_bitn: return "bit";
+        case t_int2: return "smallint";
+        case t_int4: return "int";
+        case t_int8: return "bigint";
+        case t_intn: return "int";
+        case t_datetim4: return "smalldatetime";
+        case t_flt4: return "real";
+        case t_flt8: case t_fltn: return "float";
+        case t_money4: return "smallmoney";
+        case t_money: case t_moneyn: return "money";
+        case t_datetime: case t_datetimn: return "datetime";
+        case t_guid: return "uniqueidentifier";
+        case t_char: case t_bigchar: return "char";
+        case t_varchar: case t_bigvarchar: return "varchar";
+        case t_binary: case t_bigbinary: return "binary";
+        case t_varbinary: case t_bigvarbinary: return "varbinary";
+        case t_decimal: case t_decimaln: return "decimal";
+        case t_numeric: case t_numericn: return "numeric";
+        case t_daten: return "date";
+        case t_timen: return "time";
+        case t_datetime2n: return "datetime2";
+        case t_datetimeoffsetn: return "datetimeoffset";
+        case t_nvarchar: return "nvarchar";
+        case t_nchar: return "nchar";
+        case t_image: return "image";
+        case t_text: return "text";
+        case t_ntext: return "ntext";
+        case t_variant: return "sql_variant";
+        case t_xml: return "xml";
+        case t_udt: return "udt";
+        default: {
+            char buffer[24];
+            std::snprintf(buffer, sizeof buffer, "type 0x%02X", type);
+            return buffer;
+        }
+    }
+}
 
 void TokenReader::need(std::size_t count) {
     while (buffer_.size() - pos_ < count) {
@@ -377,6 +550,7 @@ TypeInfo read_type_info(TokenReader& reader) {
         std::snprintf(buffer, sizeof buffer, "0x%02X", type);
         protocol_error(std::string("unknown TDS data type ") + buffer);
     }
+    check_type_info(info);
     return info;
 }
 
@@ -389,22 +563,25 @@ void skip_table_name(TokenReader& reader) {
     for (std::uint8_t i = 0; i < parts; ++i) reader.us_varchar();
 }
 
-SqlValue read_value(TokenReader& reader, const TypeInfo& info) {
+namespace {
+
+template <class As>
+typename As::Answer decode_value(As& as, TokenReader& reader, const TypeInfo& info) {
     const std::uint8_t type = info.type;
-    if (type == t_null) return SqlValue::null();
+    if (type == t_null) return as.null();
     if (const int fixed = fixed_length(type); fixed > 0) {
         const auto* p = reader.take(static_cast<std::size_t>(fixed));
-        return SqlValue::other(display_fixed(type, p, static_cast<std::size_t>(fixed)));
+        return as.other(display_fixed(type, p, static_cast<std::size_t>(fixed)));
     }
     if (info.plp) {
         const std::uint64_t total = reader.u64();
-        if (total == plp_null) return SqlValue::null();
+        if (total == plp_null) return as.null();
         const std::uint32_t chunk = reader.u32();
         // Most values are one chunk: decoded where they lie, not copied first.
-        if (chunk > 0 && chunk <= single_chunk_limit) {
+        if (chunk > 0 && chunk <= single_chunk_limit && (total == chunk || total == plp_unknown_length)) {
             const auto* p = reader.peek(chunk + 4u);
             if (read_u32(p + chunk) == 0) {
-                SqlValue value = bytes_value(info, p, chunk);
+                auto value = bytes_value(as, info, p, chunk);
                 reader.skip(chunk + 4u);
                 return value;
             }
@@ -413,40 +590,57 @@ SqlValue read_value(TokenReader& reader, const TypeInfo& info) {
         thread_local Bytes scratch;
         scratch.clear();
         read_plp_chunks(reader, total, chunk, &scratch);
-        SqlValue value = bytes_value(info, scratch.data(), scratch.size());
+        auto value = bytes_value(as, info, scratch.data(), scratch.size());
         if (scratch.capacity() > (1u << 20)) Bytes().swap(scratch);
         return value;
     }
     if (is_bytelen(type)) {
         const std::uint8_t size = reader.u8();
         if (size == 0 && type != t_char && type != t_varchar && type != t_binary && type != t_varbinary)
-            return SqlValue::null();
+            return as.null();
+        check_value_length(info, size);
         const auto* p = reader.take(size);
-        if (type == t_char || type == t_varchar) return character_value(info, p, size);
-        if (type == t_binary || type == t_varbinary) return SqlValue::other(hex(p, size));
-        return SqlValue::other(display_bytelen(info, p, size));
+        if (type == t_char || type == t_varchar) return as.character(info, p, size);
+        if (type == t_binary || type == t_varbinary) return as.other(hex(p, size));
+        return as.other(display_bytelen(info, p, size));
     }
     if (is_ushortlen(type)) {
         const std::uint16_t size = reader.u16();
-        if (size == 0xFFFF) return SqlValue::null();
+        if (size == 0xFFFF) return as.null();
+        if (size > info.max_length)
+            bad_type(type, "value of " + number(size) + " bytes is longer than its column's " + number(info.max_length));
         const auto* p = reader.take(size);
-        return bytes_value(info, p, size);
+        return bytes_value(as, info, p, size);
     }
     if (type == t_image || type == t_text || type == t_ntext) {
         const std::uint8_t pointer = reader.u8();
-        if (pointer == 0) return SqlValue::null();
+        if (pointer == 0) return as.null();
         reader.skip(pointer + 8u);  // text pointer and time stamp
         const std::uint32_t size = reader.u32();
+        if (size > reader.value_limit()) value_too_large(size);
         Bytes data;
         reader.append_to(data, size);
-        return bytes_value(info, data.data(), data.size());
+        return bytes_value(as, info, data.data(), data.size());
     }
     if (type == t_variant) {
         const std::uint32_t size = reader.u32();
-        if (size == 0) return SqlValue::null();
-        return read_variant(reader, size);
+        if (size == 0) return as.null();
+        return read_variant(as, reader, info, size);
     }
     protocol_error("unreadable value");
+}
+
+}  // namespace
+
+SqlValue read_value(TokenReader& reader, const TypeInfo& info) {
+    OwnValue as;
+    return decode_value(as, reader, info);
+}
+
+SqlValue::Kind read_value_into(TokenReader& reader, const TypeInfo& info, std::string& out) {
+    out.clear();
+    IntoBuffer as{out};
+    return decode_value(as, reader, info);
 }
 
 void skip_value(TokenReader& reader, const TypeInfo& info) {
@@ -464,7 +658,9 @@ void skip_value(TokenReader& reader, const TypeInfo& info) {
         const std::uint8_t pointer = reader.u8();
         if (pointer == 0) return;
         reader.skip(pointer + 8u);
-        reader.skip(reader.u32());
+        const std::uint32_t size = reader.u32();
+        if (size > reader.value_limit()) value_too_large(size);
+        reader.skip(size);
     } else if (type == t_variant) {
         reader.skip(reader.u32());
     } else {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/input_limits.hpp"
 #include "platform/tds/sql_value.hpp"
 #include "platform/tds/wire.hpp"
 
@@ -25,7 +26,9 @@ public:
     // true when that packet was the message's last. Throws StreamFailure.
     using Fetch = std::function<bool(Bytes& into)>;
 
-    explicit TokenReader(Fetch fetch) : fetch_(std::move(fetch)) {}
+    // `value_limit`: the most bytes one value may hold (tests make it small).
+    explicit TokenReader(Fetch fetch, std::uint64_t value_limit = limits::value_bytes)
+        : fetch_(std::move(fetch)), value_limit_(value_limit) {}
 
     void need(std::size_t count);
     bool at_end();  // every byte of the message consumed
@@ -41,9 +44,11 @@ public:
     std::string b_varchar();   // one-byte unit count, UTF-16LE
     std::string us_varchar();  // two-byte unit count, UTF-16LE
     void append_to(Bytes& out, std::size_t count);
+    std::uint64_t value_limit() const { return value_limit_; }
 
 private:
     Fetch fetch_;
+    std::uint64_t value_limit_;
     Bytes buffer_;
     std::size_t pos_ = 0;
     bool message_ended_ = false;
@@ -59,13 +64,21 @@ struct TypeInfo {
     std::uint8_t collation[5] = {0, 0, 0, 0, 0};
 };
 
-// The TYPE_INFO after the type byte (which it reads too).
+// "datetime2", "sql_variant": a type byte as protocol errors name it.
+std::string type_name(std::uint8_t type);
+
+// The TYPE_INFO after the type byte (which it reads too). Lengths, scales and
+// precisions outside the protocol's ranges are protocol errors, as are values
+// whose length their type does not allow.
 TypeInfo read_type_info(TokenReader& reader);
 // text, ntext and image columns carry their table name in COLMETADATA.
 bool has_table_name(const TypeInfo& info);
 void skip_table_name(TokenReader& reader);
 // One value of a ROW (or a non-null value of an NBCROW).
 SqlValue read_value(TokenReader& reader, const TypeInfo& info);
+// The same value decoded into `out` (replaced), which the caller keeps from
+// value to value: the UTF-8 of a text, the display form of another type.
+SqlValue::Kind read_value_into(TokenReader& reader, const TypeInfo& info, std::string& out);
 void skip_value(TokenReader& reader, const TypeInfo& info);
 
 }  // namespace vantrel::platform::tds

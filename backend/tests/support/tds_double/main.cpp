@@ -1,12 +1,18 @@
 // tds_double --fixture FILE [--port N] [--tls --cert FILE --key FILE | --tls-dir DIR]
 // Serves the fixture on 127.0.0.1 until stdin closes or a signal arrives, and
-// prints "listening on 127.0.0.1:PORT" once ready.
+// prints "listening on 127.0.0.1:PORT" once ready. Certificates it makes
+// itself live in a temporary folder that it removes when it ends.
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -20,8 +26,43 @@ void on_signal(int) { stop_requested = 1; }
 
 int usage() {
     std::cerr << "usage: tds_double --fixture FILE [--port N] [--tls [--cert FILE --key FILE]] [--login-only]\n"
-                 "                  [--packet-size N] [--silent] [--no-accept]\n";
+                 "                  [--packet-size N] [--silent] [--no-accept] [--endless-prelogin]\n"
+                 "                  [--route-to HOST:PORT] [--stall-table NAME --stall-after ROWS]\n"
+                 "                  [--raw-table NAME --raw-results FILE]  (FILE: one hex token stream a line)\n";
     return 2;
+}
+
+// Removes a folder and what it holds when the program ends.
+class OwnedFolder {
+public:
+    explicit OwnedFolder(std::string path) : path_(std::move(path)) {}
+    ~OwnedFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    OwnedFolder(const OwnedFolder&) = delete;
+    OwnedFolder& operator=(const OwnedFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+bool read_raw_results(const std::string& path, std::vector<std::vector<std::uint8_t>>& out) {
+    std::ifstream file(path);
+    if (!file) return false;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::string digits;
+        for (char c : line)
+            if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
+        if (digits.empty()) continue;
+        std::vector<std::uint8_t> bytes;
+        for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+            bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+        out.push_back(std::move(bytes));
+    }
+    return true;
 }
 
 }  // namespace
@@ -44,6 +85,21 @@ int main(int argc, char** argv) {
         else if (arg == "--packet-size") options.packet_size = static_cast<std::uint32_t>(std::atoi(next().c_str()));
         else if (arg == "--silent") options.fault = Fault::silent_after_accept;
         else if (arg == "--no-accept") options.fault = Fault::no_accept;
+        else if (arg == "--endless-prelogin") options.fault = Fault::endless_prelogin;
+        else if (arg == "--route-to") {
+            const std::string target = next();
+            const auto colon = target.rfind(':');
+            if (colon == std::string::npos) return usage();
+            options.fault = Fault::routing_login;
+            options.route_to_host = target.substr(0, colon);
+            options.route_to_port = static_cast<std::uint16_t>(std::atoi(target.c_str() + colon + 1));
+        }
+        else if (arg == "--stall-table") options.stall_table = next();
+        else if (arg == "--stall-after") options.cut_after_rows = static_cast<std::size_t>(std::atoi(next().c_str()));
+        else if (arg == "--raw-table") options.raw_table = next();
+        else if (arg == "--raw-results") {
+            if (!read_raw_results(next(), options.raw_results)) return usage();
+        }
         else return usage();
     }
     if (fixture_path.empty() || port < 0 || port > 65535) return usage();
@@ -52,10 +108,11 @@ int main(int argc, char** argv) {
         std::cerr << "tds_double: " << fixture.error().chain_text() << "\n";
         return 1;
     }
+    std::optional<OwnedFolder> certificate_folder;
     if (tls) {
         if (cert.empty() || key.empty()) {
-            const std::string dir = make_temp_directory("tds-double");
-            auto made = make_test_certificates(dir);
+            certificate_folder.emplace(make_temp_directory("tds-double"));
+            auto made = make_test_certificates(certificate_folder->path());
             if (!made) {
                 std::cerr << "tds_double: " << made.error().chain_text() << "\n";
                 return 1;

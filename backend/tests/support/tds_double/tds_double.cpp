@@ -223,6 +223,7 @@ struct TdsDouble::State {
     std::vector<int> session_fds;
     std::atomic<bool> stopping{false};
     std::atomic<std::size_t> logins{0};
+    std::atomic<std::size_t> raw_results_sent{0};
     std::uint16_t port = 0;
 
     void accept_loop();
@@ -365,6 +366,14 @@ bool TdsDouble::State::login(Channel& channel, std::string& database) {
     } else if (options.encryption == Encryption::required) {
         answer = client_encryption == wire::encrypt_off ? wire::encrypt_required : wire::encrypt_on;
     }
+    if (options.fault == Fault::endless_prelogin) {
+        const Bytes filler(4096 - wire::packet_header_size, 0);
+        const Bytes framed = wire::frame_message(wire::packet_tabular_result, filler, 4096);
+        Bytes unending(framed);
+        unending[1] = 0;  // never the end of the message
+        while (!stopping) channel.send(unending);
+        return false;
+    }
     {
         const Bytes version = {16, 0, 0x10, 0x00, 0, 0};
         const Bytes reply = wire::encode_prelogin(
@@ -463,6 +472,24 @@ bool TdsDouble::State::login(Channel& channel, std::string& database) {
         response.w().u8(0xAD);
         response.w().u16(static_cast<std::uint16_t>(body.size()));
         response.w().raw(body.bytes());
+    }
+    if (options.fault == Fault::routing_login) {
+        // As a gateway does: the session lives on another server, and this one closes.
+        Writer body;
+        body.u8(20);
+        Writer route;
+        route.u8(0);  // TCP
+        route.u16(options.route_to_port);
+        route.us_varchar(options.route_to_host);
+        body.u16(static_cast<std::uint16_t>(route.size()));
+        body.raw(route.bytes());
+        body.u16(0);
+        response.w().u8(0xE3);
+        response.w().u16(static_cast<std::uint16_t>(body.size()));
+        response.w().raw(body.bytes());
+        response.token_done(0xFD, 0, 0);
+        response.finish();
+        return false;
     }
     response.envchange(4, std::to_string(size), "4096");
     response.token_done(0xFD, 0, 0);
@@ -625,7 +652,23 @@ void TdsDouble::State::answer_statement(Response& response, bool rpc, const std:
         response.finish();
         return;
     }
+    if (equals_ci(table->name, options.raw_table)) {
+        const std::size_t next = raw_results_sent++;
+        if (next < options.raw_results.size()) {
+            response.w().raw(options.raw_results[next]);
+            response.finish();
+            return;
+        }
+    }
     write_colmetadata(response.w(), columns);
+    const bool stall = equals_ci(table->name, options.stall_table);
+    if (stall) {
+        for (std::size_t i = 0; i < options.cut_after_rows && i < table->rows.size(); ++i)
+            write_row(response.w(), columns, &table->rows[i], options.plp_chunk);
+        response.flush_partial();
+        while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        throw SessionEnded{};
+    }
     const bool cut = equals_ci(table->name, options.cut_table);
     std::size_t count = 0;
     for (const auto& row : table->rows) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "error.hpp"
 #include "tds_double/fixture.hpp"
@@ -21,6 +22,8 @@ enum class Fault {
     none,
     silent_after_accept,  // accepts TCP, never answers
     no_accept,            // the listen queue is full: connects time out
+    endless_prelogin,     // answers the pre-login with packets that never end the message
+    routing_login,        // acknowledges the login, routes the client to `route_to`, closes
 };
 
 struct DoubleOptions {
@@ -33,6 +36,13 @@ struct DoubleOptions {
     std::string query_error_table;  // selecting from it gives a server error
     std::string cut_table;          // selecting from it cuts the connection...
     std::size_t cut_after_rows = 0; // ...after this many rows
+    std::string stall_table;        // selecting from it sends `cut_after_rows` rows, then nothing
+    std::string route_to_host = "elsewhere.example";  // for Fault::routing_login
+    std::uint16_t route_to_port = 11433;
+    // Selecting from `raw_table` answers the next of these token streams as
+    // they stand (a broken server); once all are used, the table's own rows.
+    std::string raw_table;
+    std::vector<std::vector<std::uint8_t>> raw_results;
 };
 
 class TdsDouble {

@@ -1,0 +1,21 @@
+#pragma once
+// JSON string bodies in one pass over the bytes: escaping and the UTF-8 check
+// together, every ill-formed subpart replaced by U+FFFD (as the JSON tree's
+// dump with replacement does), never an exception.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+struct JsonTextScan {
+    std::size_t length = 0;  // bytes of the escaped body, without quotes
+    bool plain = true;       // the bytes go out unchanged
+};
+
+// What append_json_text would write, without writing it.
+JsonTextScan scan_json_text(std::string_view text);
+// Appends the escaped body of `text` (no quotes).
+void append_json_text(std::string& out, std::string_view text);
+
+}  // namespace vantrel

@@ -1,0 +1,157 @@
+// The answer written from the folded table: the same document as the JSON
+// tree of the case records, in one pass, sized once, and the same again when
+// the table, the fold and the buffer are reused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sql_cases/case_fold.hpp"
+#include "sql_cases/grouping.hpp"
+#include "sql_cases/json_escape.hpp"
+#include "sql_cases/json_text.hpp"
+
+namespace vantrel {
+namespace {
+
+std::string tree_text(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+CaseRow person(std::string case_number, std::string file_id) {
+    CaseRow row;
+    row.case_number = std::move(case_number);
+    row.file_id = std::move(file_id);
+    return row;
+}
+
+std::vector<CaseRow> mixed_rows(int seed) {
+    std::vector<CaseRow> rows;
+    CaseRow a = person("5", "G01");
+    a.email = "a\"b\\c@example.org";
+    a.notes_file_history = "Line one\r\n\ttabbed \x01 \xC3\xA9";
+    a.note_msg_id = "m1";
+    a.full_name = "Ann \xE2\x82";  // cut in the middle of a character
+    rows.push_back(a);
+    CaseRow b = person("5", "G02");
+    b.phone = "555";
+    b.email = "";  // present but empty: "" rather than null
+    b.status = "Open\x7F";
+    rows.push_back(b);
+    rows.push_back(person("9", ""));
+    CaseRow c = person("", "H\xED\xA0\x80" "01");  // a surrogate's bytes in the base
+    c.notes_file_history = "\xFF\xFEnote\nsecond";
+    c.note_subject = "S:1";
+    rows.push_back(c);
+    for (int i = 0; i < 40; ++i) {
+        CaseRow r = person(std::to_string((i * 7 + seed) % 13), "K" + std::to_string(i % 5) + "0" + std::to_string(i % 3));
+        r.notes_file_history = i % 4 ? "note " + std::to_string(i % 6) : "";
+        r.note_msg_id = i % 5 ? "" : "msg";
+        r.tags = i % 3 ? "" : "tag " + std::to_string(i);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+struct Folded {
+    CaseTable table;
+    CaseFold fold;
+};
+
+void fill(Folded& folded, const std::vector<CaseRow>& rows) {
+    folded.table.clear();
+    for (const auto& row : rows) ASSERT_TRUE(folded.table.add_case_row(row));
+    folded.fold.fold_all(folded.table);
+}
+
+TEST(CaseListJson, SameDocumentAsTheTreeSizedOnceWithCaseSpans) {
+    Folded folded;
+    fill(folded, mixed_rows(0));
+    const Json tree = cases_to_json(case_summaries(folded.table, folded.fold));
+    ASSERT_GT(tree.size(), 5u);
+
+    CaseListWriter writer;
+    std::string json;
+    std::vector<CaseSpan> spans;
+    writer.write(folded.table, folded.fold, json, &spans);
+    EXPECT_EQ(json, tree_text(tree));
+    EXPECT_EQ(json.size(), case_list_json_size(folded.table, folded.fold));
+    ASSERT_EQ(spans.size(), tree.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_EQ(json.substr(spans[i].begin, spans[i].end - spans[i].begin), tree_text(tree[i])) << i;
+    }
+}
+
+TEST(CaseListJson, NoCasesIsAnEmptyArray) {
+    Folded folded;
+    fill(folded, {person(" ", "")});
+    std::string json = "left over";
+    CaseListWriter().write(folded.table, folded.fold, json);
+    EXPECT_EQ(json, "[]");
+}
+
+TEST(CaseListJson, ReusedMemoryGivesTheSameTextAsFreshMemory) {
+    Folded kept;
+    CaseListWriter writer;
+    std::string json;
+    fill(kept, mixed_rows(1));
+    writer.write(kept.table, kept.fold, json);
+    const std::size_t capacity = json.capacity();
+
+    // A second, different load into the same table, fold and buffer...
+    fill(kept, mixed_rows(2));
+    writer.write(kept.table, kept.fold, json);
+    Folded fresh;
+    fill(fresh, mixed_rows(2));
+    std::string fresh_json;
+    CaseListWriter().write(fresh.table, fresh.fold, fresh_json);
+    EXPECT_EQ(json, fresh_json);
+
+    // ...and the first one again, within the memory it already had.
+    fill(kept, mixed_rows(1));
+    writer.write(kept.table, kept.fold, json);
+    EXPECT_EQ(json, tree_text(cases_to_json(case_summaries(kept.table, kept.fold))));
+    EXPECT_LE(json.capacity(), std::max(capacity, json.size()));
+}
+
+struct EscapeCase {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
+
+// The one-pass escaper writes what the JSON tree's dump with replacement
+// writes, and its measure agrees with what it writes.
+TEST_P(JsonEscapeTest, AsTheTreeWithReplacement) {
+    const std::string& text = GetParam().text;
+    const std::string expected = tree_text(Json(text));
+    std::string body;
+    append_json_text(body, text);
+    EXPECT_EQ("\"" + body + "\"", expected);
+    const JsonTextScan scan = scan_json_text(text);
+    EXPECT_EQ(scan.length, body.size());
+    EXPECT_EQ(scan.plain, body == text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JsonEscapeTest,
+    ::testing::Values(
+        EscapeCase{"empty", ""},
+        EscapeCase{"plain_long", "a plain text longer than eight bytes, twice over"},
+        EscapeCase{"quotes_backslash_controls", "\"q\" \\ \b\f\n\r\t \x01\x1F end"},
+        EscapeCase{"delete_is_kept", "a\x7F" "b"},
+        EscapeCase{"multibyte", "Z\xC3\xBCrich \xE2\x82\xAC \xF0\x9F\x98\x80 \xE2\x80\xA9"},
+        EscapeCase{"lone_continuation", "ab\x80" "cd"},
+        EscapeCase{"invalid_lead", "\xC0\xAF \xF5\x80\x80\x80 \xFF"},
+        EscapeCase{"cut_sequence_then_ascii", "\xE2\x82" "A"},
+        EscapeCase{"cut_four_byte_at_end", "x\xF0\x9F\x98"},
+        EscapeCase{"overlong_three_byte", "\xE0\x80\x80"},
+        EscapeCase{"surrogate_bytes", "\xED\xA0\x80\xED\xBF\xBF"},
+        EscapeCase{"past_u10ffff", "\xF4\x90\x80\x80"},
+        EscapeCase{"invalid_after_eight_plain", "12345678\x80\"12345678\xC3"},
+        EscapeCase{"lead_then_lead", "\xC3\xC3\xA9"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantrel
