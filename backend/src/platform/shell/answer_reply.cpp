@@ -48,7 +48,7 @@ void serve_answer(QWebEngineUrlRequestJob* job, AnswerStore& store) {
     const std::string path = job->requestUrl().path().toStdString();
     auto part = store.take(std::string_view(path).substr(kAnswerPath.size()));
     if (!part) return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-    job->reply("application/json", new PartDevice(std::move(*part), job));
+    job->reply("application/json; charset=utf-8", new PartDevice(std::move(*part), job));
 }
 
 }  // namespace vantrel::platform
