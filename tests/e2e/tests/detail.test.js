@@ -8,7 +8,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { APP_BINARY } from '../lib/app.js';
 import { callBridge } from '../lib/bridge.js';
-import { waitForCaseRows, waitForText } from '../lib/dashboard.js';
+import { waitForRows } from '../lib/caseTable.js';
+import { waitForText } from '../lib/dashboard.js';
 import { connectionEnv, needsDouble as options, startDouble } from '../lib/tdsDouble.js';
 import { withFakeOpener } from '../lib/fakeOpener.js';
 import { openApp, useDisplay } from '../lib/fixture.js';
@@ -56,7 +57,7 @@ test('selecting a case shows its header and tabs, and "Tasks" hands its vendor l
   // Another case than the first, with history notes if the demo has one.
   const shown = cases.find((item) => item.caseNumber !== first.caseNumber && item.importedHistoryNotes.length > 0)
     ?? cases.find((item) => item.caseNumber !== first.caseNumber);
-  await waitForCaseRows(page);
+  await waitForRows(page);
   await page.click(`.caseList [role="option"][data-case="${shown.caseNumber}"]`);
   await waitForText(page, '.detailHeader h2', shown.caseNumber);
   assert.deepEqual(await texts(page, '.detailHeader .badge'), [shown.status || '—']);
