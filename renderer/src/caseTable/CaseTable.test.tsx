@@ -183,6 +183,21 @@ describe('CaseTable', () => {
     expect(screen.queryByRole('radiogroup')).toBeNull();
   });
 
+  it('shows the Deadline dot after "Due soon" and removes it with "All deadlines"', () => {
+    render(<Harness />);
+    const button = () => screen.getByRole('button', { name: 'Filter Deadline' });
+    fireEvent.click(button());
+    fireEvent.click(screen.getByRole('radio', { name: 'Due soon' }));
+    expect(screen.queryByRole('radiogroup')).toBeNull();
+    expect(button().querySelector('.listHeaderFilterDot')).not.toBeNull();
+    // 20 March is within 14 days of 15 March; 1 April is not.
+    expect(rowNumbers()).toEqual(['C3']);
+    fireEvent.click(button());
+    fireEvent.click(screen.getByRole('radio', { name: 'All deadlines' }));
+    expect(button().querySelector('.listHeaderFilterDot')).toBeNull();
+    expect(rowNumbers()).toHaveLength(4);
+  });
+
   it('keeps the filter and the created sort of a hidden column in force', () => {
     render(<Harness />);
     fireEvent.click(screen.getByRole('button', { name: 'Filter Deadline' }));
