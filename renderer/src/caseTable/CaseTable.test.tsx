@@ -123,7 +123,7 @@ describe('CaseTable', () => {
     expect(row.id).toBe('case-row-C4');
     expect(row.getAttribute('data-index')).toBe('0');
     expect(row.children).toHaveLength(7);
-    expect(within(row).getByText('Di').className).toBe('colPerson');
+    expect(within(row).getByText('Di').parentElement?.className).toBe('colPerson');
   });
 
   it('sorts Deadline ascending with the cases without a deadline first', () => {
