@@ -101,6 +101,11 @@ echo "== page benchmark (small; 24000 cases give about 100,000 rows)"
     node bench/page_load.js --cases "${VANTREL_PAGE_BENCH_CASES:-2000}") 2>&1 | tee "$logs/page-bench.log"
 [[ ${PIPESTATUS[0]} -eq 0 ]] || failed+=(page-benchmark)
 
+echo "== case table benchmark (small; 2,000 cases)"
+(cd "$root/tests/e2e" && VANTREL_APP="$build/backend/quillmere" VANTREL_BUILD="$build" \
+    node bench/table_bench.js --cases "${VANTREL_TABLE_BENCH_CASES:-2000}" --tries 3) 2>&1 | tee "$logs/table-bench.log"
+[[ ${PIPESTATUS[0]} -eq 0 ]] || failed+=(table-benchmark)
+
 ((${#failed[@]})) && echo "failing suites: ${failed[*]}"
 echo "all: $passed_total passed, $failed_total failed, $skipped_total skipped"
 ((${#failed[@]} == 0))

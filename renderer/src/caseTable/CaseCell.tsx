@@ -52,7 +52,7 @@ export function CaseCell({ id, item }: { id: ColumnId; item: CaseSummary }) {
     case 'person':
       return (
         <span className="colPerson">
-          {person.fullName}
+          <span className="colPersonName">{person.fullName}</span>
           {item.attachedPeopleCount > 0 && <span className="attachedInline">+{item.attachedPeopleCount}</span>}
         </span>
       );

@@ -123,7 +123,7 @@ describe('CaseTable', () => {
     expect(row.id).toBe('case-row-C4');
     expect(row.getAttribute('data-index')).toBe('0');
     expect(row.children).toHaveLength(7);
-    expect(within(row).getByText('Di').className).toBe('colPerson');
+    expect(within(row).getByText('Di').parentElement?.className).toBe('colPerson');
   });
 
   it('sorts Deadline ascending with the cases without a deadline first', () => {
@@ -181,6 +181,21 @@ describe('CaseTable', () => {
     expect(screen.getByRole('radiogroup', { name: 'Deadline filter' })).toBeTruthy();
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(screen.queryByRole('radiogroup')).toBeNull();
+  });
+
+  it('shows the Deadline dot after "Due soon" and removes it with "All deadlines"', () => {
+    render(<Harness />);
+    const button = () => screen.getByRole('button', { name: 'Filter Deadline' });
+    fireEvent.click(button());
+    fireEvent.click(screen.getByRole('radio', { name: 'Due soon' }));
+    expect(screen.queryByRole('radiogroup')).toBeNull();
+    expect(button().querySelector('.listHeaderFilterDot')).not.toBeNull();
+    // 20 March is within 14 days of 15 March; 1 April is not.
+    expect(rowNumbers()).toEqual(['C3']);
+    fireEvent.click(button());
+    fireEvent.click(screen.getByRole('radio', { name: 'All deadlines' }));
+    expect(button().querySelector('.listHeaderFilterDot')).toBeNull();
+    expect(rowNumbers()).toHaveLength(4);
   });
 
   it('keeps the filter and the created sort of a hidden column in force', () => {

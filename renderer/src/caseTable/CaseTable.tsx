@@ -22,7 +22,7 @@ import { FilterIcon, SearchIcon } from './icons';
 import { DEFAULT_SORTING } from './sorting';
 import { TABLE_COLUMNS } from './tableColumns';
 import { useColumnArrangement } from './useColumnArrangement';
-import { useElementWidth } from './useElementWidth';
+import { useElementWidth, useScrollbarWidth } from './useElementWidth';
 import { useTablePopovers } from './useTablePopovers';
 import { nextUniverse, rowsInData, type RowUniverse } from './rowUniverse';
 
@@ -98,9 +98,13 @@ export function CaseTable({
     const cases = rows.slice(0, 200).map((row) => row.original);
     return Object.fromEntries(visibleIds.map((id) => [id, preferredColumnWidth(id, cases)])) as Record<ColumnId, number>;
   }, [rows, visibleIds]);
+  // The rows share the width with the list's scroll bar; fitting them into the rest keeps a
+  // table that fits from scrolling sideways by the width of that bar.
+  const scrollbarWidth = useScrollbarWidth(listRef, rows.length);
+  const fitWidth = containerWidth > 0 ? Math.max(0, containerWidth - scrollbarWidth) : 0;
   const widths = useMemo(
-    () => fitColumnWidths(preferredWidths, visibleIds, containerWidth),
-    [preferredWidths, visibleIds, containerWidth],
+    () => fitColumnWidths(preferredWidths, visibleIds, fitWidth),
+    [preferredWidths, visibleIds, fitWidth],
   );
   const template = useMemo(() => gridTemplate(widths), [widths]);
   const totalWidth = useMemo(() => totalRowWidth(widths), [widths]);
@@ -176,6 +180,11 @@ export function CaseTable({
     onSelectCase((rows[next] as (typeof rows)[number]).id);
   };
 
+  const headerRef = useRef<HTMLDivElement>(null);
+  const followSideways = () => {
+    if (headerRef.current && listRef.current) headerRef.current.scrollLeft = listRef.current.scrollLeft;
+  };
+
   const resetColumns = () => {
     arrangement.resetColumns();
     popovers.closePicker();
@@ -195,73 +204,75 @@ export function CaseTable({
           onReorderColumn={arrangement.reorderColumn}
         />
       </div>
-      <div className="listHeader" role="row" style={{ gridTemplateColumns: template, minWidth: totalWidth }}>
-        {visibleColumns.map((column) => {
-          const meta = column.columnDef.meta;
-          const end = meta?.align === 'end';
-          const sorted = column.getIsSorted();
-          const filterId = meta?.filterId;
-          const menuOpen = filterId !== undefined && popovers.openFilter === filterId;
-          const active = filterId !== undefined && isHeaderFilterActive(filterId, filters);
-          return (
-            <div
-              key={column.id}
-              role="columnheader"
-              className={`listHeaderCell ${meta?.headerClass ?? ''}`}
-              aria-sort={sorted === 'asc' ? 'ascending' : sorted === 'desc' ? 'descending' : 'none'}
-            >
-              <div className={`listHeaderCellInner${end ? ' listHeaderCellInner--end' : ''}`}>
-                <button
-                  type="button"
-                  className={`listHeaderSort${end ? ' listHeaderSort--end' : ''}${sorted ? ' listHeaderSort--active' : ''}`}
-                  onClick={column.getToggleSortingHandler()}
-                >
-                  {meta?.label ?? column.id}
-                  {sorted && (
-                    <span className="listHeaderSortIcon" aria-hidden="true">
-                      {sorted === 'asc' ? '↑' : '↓'}
-                    </span>
-                  )}
-                </button>
-                {filterId !== undefined && (
+      <div className="caseTableHeaderScroller" ref={headerRef}>
+        <div className="listHeader" role="row" style={{ gridTemplateColumns: template, minWidth: totalWidth }}>
+          {visibleColumns.map((column) => {
+            const meta = column.columnDef.meta;
+            const end = meta?.align === 'end';
+            const sorted = column.getIsSorted();
+            const filterId = meta?.filterId;
+            const menuOpen = filterId !== undefined && popovers.openFilter === filterId;
+            const active = filterId !== undefined && isHeaderFilterActive(filterId, filters);
+            return (
+              <div
+                key={column.id}
+                role="columnheader"
+                className={`listHeaderCell ${meta?.headerClass ?? ''}`}
+                aria-sort={sorted === 'asc' ? 'ascending' : sorted === 'desc' ? 'descending' : 'none'}
+              >
+                <div className={`listHeaderCellInner${end ? ' listHeaderCellInner--end' : ''}`}>
                   <button
                     type="button"
-                    className={`listHeaderFilter${active ? ' listHeaderFilter--active' : ''}`}
-                    aria-label={`Filter ${meta?.label ?? column.id}`}
-                    aria-expanded={menuOpen}
-                    aria-controls={menuOpen ? `filter-panel-${filterId}` : undefined}
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      popovers.toggleFilter(filterId, end, event.currentTarget);
-                    }}
+                    className={`listHeaderSort${end ? ' listHeaderSort--end' : ''}${sorted ? ' listHeaderSort--active' : ''}`}
+                    onClick={column.getToggleSortingHandler()}
                   >
-                    <FilterIcon />
-                    {active && <span className="listHeaderFilterDot" />}
+                    <span className="listHeaderSortLabel">{meta?.label ?? column.id}</span>
+                    {sorted && (
+                      <span className="listHeaderSortIcon" aria-hidden="true">
+                        {sorted === 'asc' ? '↑' : '↓'}
+                      </span>
+                    )}
                   </button>
-                )}
-                {menuOpen &&
-                  popovers.position &&
-                  createPortal(
-                    <HeaderFilterMenu
-                      filterId={filterId}
-                      filters={filters}
-                      filterOptions={filterOptions}
-                      onFilterChange={onFilterChange}
-                      onClose={popovers.closeMenu}
-                      portal
-                      style={{
-                        position: 'fixed',
-                        top: popovers.position.top,
-                        left: popovers.position.left,
-                        width: popovers.position.width,
+                  {filterId !== undefined && (
+                    <button
+                      type="button"
+                      className={`listHeaderFilter${active ? ' listHeaderFilter--active' : ''}`}
+                      aria-label={`Filter ${meta?.label ?? column.id}`}
+                      aria-expanded={menuOpen}
+                      aria-controls={menuOpen ? `filter-panel-${filterId}` : undefined}
+                      onClick={(event) => {
+                        event.stopPropagation();
+                        popovers.toggleFilter(filterId, end, event.currentTarget);
                       }}
-                    />,
-                    document.body,
+                    >
+                      <FilterIcon />
+                      {active && <span className="listHeaderFilterDot" />}
+                    </button>
                   )}
+                  {menuOpen &&
+                    popovers.position &&
+                    createPortal(
+                      <HeaderFilterMenu
+                        filterId={filterId}
+                        filters={filters}
+                        filterOptions={filterOptions}
+                        onFilterChange={onFilterChange}
+                        onClose={popovers.closeMenu}
+                        portal
+                        style={{
+                          position: 'fixed',
+                          top: popovers.position.top,
+                          left: popovers.position.left,
+                          width: popovers.position.width,
+                        }}
+                      />,
+                      document.body,
+                    )}
+                </div>
               </div>
-            </div>
-          );
-        })}
+            );
+          })}
+        </div>
       </div>
       <div
         className="caseList"
@@ -270,6 +281,7 @@ export function CaseTable({
         aria-label="Case list"
         aria-activedescendant={selectedCaseNumber !== null ? `case-row-${selectedCaseNumber}` : undefined}
         onKeyDown={onListKeyDown}
+        onScroll={followSideways}
       >
         {rows.length > 0 ? (
           <div className="caseListInner" style={{ height: virtualizer.getTotalSize(), width: innerWidth, position: 'relative' }}>

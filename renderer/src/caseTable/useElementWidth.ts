@@ -13,3 +13,13 @@ export function useElementWidth(ref: RefObject<HTMLElement | null>): number {
   }, [ref]);
   return width;
 }
+
+/** Width of the element's vertical scroll bar, measured again whenever the row count changes. */
+export function useScrollbarWidth(ref: RefObject<HTMLElement | null>, rowCount: number): number {
+  const [width, setWidth] = useState(0);
+  useLayoutEffect(() => {
+    const element = ref.current;
+    if (element) setWidth(Math.max(0, element.offsetWidth - element.clientWidth));
+  }, [ref, rowCount]);
+  return width;
+}
