@@ -35,12 +35,16 @@ file(GLOB_RECURSE VANTREL_RENDERER_SOURCES CONFIGURE_DEPENDS
     ${VANTREL_RENDERER_DIR}/index.html
     ${VANTREL_RENDERER_DIR}/package.json
     ${VANTREL_RENDERER_DIR}/vite.config.*)
+# The page builds its vendor links from the deployment's vendor origin; a
+# changed setting rewrites this file and so rebuilds the page.
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/renderer_settings.txt
+    CONTENT "VANTREL_VENDOR_ORIGIN=${VANTREL_VENDOR_ORIGIN}\n")
 add_custom_command(
     OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/renderer.stamp
-    COMMAND npm run build --silent
+    COMMAND ${CMAKE_COMMAND} -E env VANTREL_VENDOR_ORIGIN=${VANTREL_VENDOR_ORIGIN} npm run build --silent
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_CURRENT_BINARY_DIR}/renderer.stamp
     WORKING_DIRECTORY ${VANTREL_RENDERER_DIR}
-    DEPENDS ${VANTREL_RENDERER_SOURCES}
+    DEPENDS ${VANTREL_RENDERER_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/renderer_settings.txt
     COMMENT "Building the renderer into dist/renderer"
     VERBATIM)
 
@@ -57,6 +61,12 @@ add_custom_command(
 add_library(vantrel_assets STATIC ${CMAKE_CURRENT_BINARY_DIR}/embedded_assets.cpp)
 target_link_libraries(vantrel_assets PUBLIC vantrel_core)
 
+# Held answers and their framing: plain C++, tested without a window.
+add_library(vantrel_answers STATIC
+    ${VANTREL_SRC}/platform/shell/answer_store.cpp
+    ${VANTREL_SRC}/platform/shell/answer_pieces.cpp)
+target_link_libraries(vantrel_answers PUBLIC vantrel_core)
+
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 add_library(vantrel_shell STATIC
@@ -66,9 +76,12 @@ add_library(vantrel_shell STATIC
     ${VANTREL_SRC}/platform/shell/bridge.cpp
     ${VANTREL_SRC}/platform/shell/asset_scheme.hpp
     ${VANTREL_SRC}/platform/shell/asset_scheme.cpp
+    ${VANTREL_SRC}/platform/shell/answer_reply.hpp
+    ${VANTREL_SRC}/platform/shell/answer_reply.cpp
+    ${VANTREL_SRC}/platform/shell/heartbeat.cpp
     ${VANTREL_SRC}/platform/shell/resources.qrc)
 target_link_libraries(vantrel_shell PUBLIC
-    vantrel_commands vantrel_brotli vantrel_platform_qt_dialogs
+    vantrel_answers vantrel_commands vantrel_brotli vantrel_platform_qt_dialogs
     Qt6::Widgets Qt6::WebEngineWidgets Qt6::WebChannel)
 # AppHandle::emit would clash with Qt's keyword macros.
 target_compile_definitions(vantrel_shell PUBLIC QT_NO_KEYWORDS)
@@ -81,6 +94,9 @@ set(CMAKE_AUTORCC OFF)
 vantrel_add_test(router_test
     SOURCES ${VANTREL_TESTS}/router/router_test.cpp
     LIBS vantrel_commands)
+vantrel_add_test(answers_test
+    SOURCES ${VANTREL_TESTS}/shell/answers_test.cpp
+    LIBS vantrel_answers)
 vantrel_add_test(asset_table_test
     SOURCES ${VANTREL_TESTS}/shell/asset_table_test.cpp
     LIBS vantrel_assets vantrel_brotli)

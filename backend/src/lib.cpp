@@ -110,7 +110,7 @@ void run_task(CommandEnvironment& env, const Body& body, const std::string& name
         const CommandArgs args(name, payload);
         Result<std::string> answer = body(env, args);
         if (answer) {
-            responder.resolve(answer.value());
+            responder.resolve(std::move(answer).value());
         } else {
             responder.reject(error_text(answer.error()));
         }

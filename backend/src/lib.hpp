@@ -32,9 +32,10 @@ struct AppState {
 // Creates the notes store and the update state and registers them as AppState.
 Result<void> setup_app_state(AppHandle& app, platform::StateRegistry& registry);
 
-// How a task answers its page call; each answers once, from any thread.
+// How a task answers its page call; each answers once, from any thread. The
+// answer's text is handed over, so a large one is never copied on its way out.
 struct Responder {
-    std::function<void(const std::string& json_text)> resolve;
+    std::function<void(std::string json_text)> resolve;
     std::function<void(const std::string&)> reject;
 };
 

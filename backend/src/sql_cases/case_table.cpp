@@ -106,10 +106,11 @@ void CaseTable::end_row() {
     }
     static const std::size_t frame = frame_size();
     Row row{static_cast<std::uint32_t>(cells_.size()), pending_fields_, 0};
+    TextRef* cell = cells_.extend(static_cast<std::size_t>(std::popcount(pending_fields_)));
     std::size_t json = frame;
     for (std::size_t field = 0; field < CASE_ROW_FIELD_COUNT; ++field) {
         if ((pending_fields_ >> field) & 1u) {
-            cells_.push_back(pending_[field]);
+            *cell++ = pending_[field];
             json += pending_json_[field];
         } else {
             json += absent_value_size(field);
@@ -122,7 +123,7 @@ void CaseTable::end_row() {
 
 void CaseTable::drop_last_row() {
     const Row& row = rows_.back();
-    cells_.resize(row.first_cell);
+    cells_.truncate(row.first_cell);
     rows_.pop_back();
     arena_.truncate(row_text_start_);
 }

@@ -51,6 +51,15 @@ public:
         return cells_[r.first_cell + std::popcount(r.fields & ((1u << field) - 1u))];
     }
     std::string_view text(RowIndex row, std::size_t field) const { return arena_.view(ref(row, field)); }
+    // each(field, cell): every field of the row in order, cell null when absent.
+    template <class Each>
+    void for_each_field(RowIndex row, Each&& each) const {
+        const Row& r = rows_[row];
+        const TextRef* cell = cells_.data() + r.first_cell;
+        for (std::size_t field = 0; field < CASE_ROW_FIELD_COUNT; ++field) {
+            each(field, ((r.fields >> field) & 1u) ? cell++ : nullptr);
+        }
+    }
     std::string_view text(TextRef ref) const { return arena_.view(ref); }
     // Bytes of the row's JSON object.
     std::size_t json_size(RowIndex row) const { return rows_[row].json_size; }
@@ -79,8 +88,8 @@ private:
     bool store(std::size_t field, std::string_view text);
 
     TextArena arena_;
-    std::vector<TextRef> cells_;
-    std::vector<Row> rows_;
+    GrowingBlock<TextRef> cells_;
+    GrowingBlock<Row> rows_;
     // The row being read: its cells by field until end_row orders them.
     std::array<TextRef, CASE_ROW_FIELD_COUNT> pending_{};
     std::array<std::uint32_t, CASE_ROW_FIELD_COUNT> pending_json_{};

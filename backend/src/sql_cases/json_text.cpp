@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/large_buffer.hpp"
 #include "sql_cases/json_escape.hpp"
 #include "text_trim.hpp"
 
@@ -129,11 +130,11 @@ public:
 private:
     void write_row(std::uint32_t row) {
         const auto& prefixes = case_row_json_prefixes();
-        for (std::size_t field = 0; field < CASE_ROW_FIELD_COUNT; ++field) {
+        table_.for_each_field(row, [&](std::size_t field, const TextRef* cell) {
             out_.append(prefixes[field]);
-            if (table_.has(row, field)) text(table_.ref(row, field));
+            if (cell) text(*cell);
             else out_.append(is_contact(field) ? "null"sv : "\"\""sv);
-        }
+        });
         out_.push_back('}');
     }
 
@@ -154,7 +155,11 @@ std::size_t case_list_json_size(const CaseTable& table, const CaseFold& fold) {
 void CaseListWriter::write(const CaseTable& table, const CaseFold& fold, std::string& json,
                            std::vector<CaseSpan>* spans) {
     json.clear();
-    json.reserve(case_list_json_size(table, fold));
+    const std::size_t size = case_list_json_size(table, fold);
+    if (size > json.capacity()) {
+        json.reserve(size);
+        platform::advise_large_buffer(json.data(), json.capacity());
+    }
     if (spans) {
         spans->clear();
         spans->reserve(fold.cases.size());

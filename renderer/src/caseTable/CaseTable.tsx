@@ -1,6 +1,29 @@
-// Placeholder until the case table lands: plain rows with the table's classes and ids.
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import { createPortal } from 'react-dom';
+import {
+  getCoreRowModel,
+  getFilteredRowModel,
+  getSortedRowModel,
+  useReactTable,
+  type SortingState,
+} from '@tanstack/react-table';
+import { useVirtualizer } from '@tanstack/react-virtual';
 import type { CaseFilterState } from '../cases';
 import type { CaseSummary } from '../types';
+import { CaseRowView } from './CaseRowView';
+import { ColumnPicker } from './ColumnPicker';
+import './columnMeta';
+import { columnFiltersFor, isHeaderFilterActive } from './columnFilters';
+import type { ColumnId } from './columns';
+import { fitColumnWidths, gridTemplate, preferredColumnWidth, totalRowWidth } from './columnWidths';
+import { HeaderFilterMenu } from './HeaderFilterMenu';
+import type { FilterChange, HeaderFilterOptions } from './headerMenus';
+import { FilterIcon, SearchIcon } from './icons';
+import { DEFAULT_SORTING } from './sorting';
+import { TABLE_COLUMNS } from './tableColumns';
+import { useColumnArrangement } from './useColumnArrangement';
+import { useElementWidth } from './useElementWidth';
+import { useTablePopovers } from './useTablePopovers';
 
 export interface CaseTableProps {
   data: CaseSummary[];
@@ -8,34 +31,253 @@ export interface CaseTableProps {
   onSelectCase: (caseNumber: string) => void;
   emptyMessage: string;
   filters: CaseFilterState;
-  filterOptions: { assignees: string[]; statuses: string[]; types: string[]; tags: string[] };
-  onFilterChange: (partial: Partial<CaseFilterState>) => void;
+  filterOptions: HeaderFilterOptions;
+  onFilterChange: FilterChange;
 }
 
-export function CaseTable({ data, selectedCaseNumber, onSelectCase, emptyMessage }: CaseTableProps) {
+const ROW_ESTIMATE_PX = 38;
+const OVERSCAN_ROWS = 8;
+const ignoreProposedFilters = () => {};
+const rowId = (item: CaseSummary) => item.caseNumber;
+
+export function CaseTable({
+  data,
+  selectedCaseNumber,
+  onSelectCase,
+  emptyMessage,
+  filters,
+  filterOptions,
+  onFilterChange,
+}: CaseTableProps) {
+  const tableRef = useRef<HTMLDivElement>(null);
+  const listRef = useRef<HTMLDivElement>(null);
+  const [sorting, setSorting] = useState<SortingState>(DEFAULT_SORTING);
+  const arrangement = useColumnArrangement();
+  const popovers = useTablePopovers(listRef);
+  const containerWidth = useElementWidth(tableRef);
+  const columnFilters = useMemo(() => columnFiltersFor(filters), [filters]);
+
+  const table = useReactTable({
+    data,
+    columns: TABLE_COLUMNS,
+    state: {
+      sorting,
+      columnVisibility: arrangement.columnVisibility,
+      columnOrder: arrangement.columnOrder,
+      columnFilters,
+    },
+    onSortingChange: setSorting,
+    onColumnVisibilityChange: arrangement.onColumnVisibilityChange,
+    onColumnOrderChange: arrangement.onColumnOrderChange,
+    onColumnFiltersChange: ignoreProposedFilters,
+    getCoreRowModel: getCoreRowModel(),
+    getFilteredRowModel: getFilteredRowModel(),
+    getSortedRowModel: getSortedRowModel(),
+    getRowId: rowId,
+  });
+
+  const rows = table.getRowModel().rows;
+  const visibleColumns = table.getVisibleLeafColumns();
+  const visibleIds = useMemo(() => visibleColumns.map((column) => column.id as ColumnId), [visibleColumns]);
+  const columnsKey = visibleIds.join(' ');
+
+  const preferredWidths = useMemo(() => {
+    const cases = rows.slice(0, 200).map((row) => row.original);
+    return Object.fromEntries(visibleIds.map((id) => [id, preferredColumnWidth(id, cases)])) as Record<ColumnId, number>;
+  }, [rows, visibleIds]);
+  const widths = useMemo(
+    () => fitColumnWidths(preferredWidths, visibleIds, containerWidth),
+    [preferredWidths, visibleIds, containerWidth],
+  );
+  const template = useMemo(() => gridTemplate(widths), [widths]);
+  const totalWidth = useMemo(() => totalRowWidth(widths), [widths]);
+
+  const virtualizer = useVirtualizer({
+    count: rows.length,
+    getScrollElement: () => listRef.current,
+    estimateSize: () => ROW_ESTIMATE_PX,
+    overscan: OVERSCAN_ROWS,
+  });
+
+  const selectedIndex = useMemo(
+    () => (selectedCaseNumber === null ? -1 : rows.findIndex((row) => row.id === selectedCaseNumber)),
+    [rows, selectedCaseNumber],
+  );
+
+  // Scrolls that put the list at its top also skip the next scroll to the selection.
+  const skipSelectionScroll = useRef(false);
+  const scrollToTop = useCallback(() => {
+    skipSelectionScroll.current = true;
+    const toTop = () => {
+      if (listRef.current) listRef.current.scrollTop = 0;
+    };
+    toTop();
+    const frame = requestAnimationFrame(toTop);
+    return () => cancelAnimationFrame(frame);
+  }, []);
+  const presetKey = `${filters.typePreset}\u0000${filters.types.join('\u0000')}`;
+  useLayoutEffect(() => scrollToTop(), [presetKey, scrollToTop]);
+  const firstSorting = useRef(true);
+  useLayoutEffect(() => {
+    if (firstSorting.current) {
+      firstSorting.current = false;
+      return undefined;
+    }
+    return scrollToTop();
+  }, [sorting, scrollToTop]);
+
+  const focusSelectedRow = useRef(false);
+  useLayoutEffect(() => {
+    if (skipSelectionScroll.current) {
+      skipSelectionScroll.current = false;
+      return;
+    }
+    if (selectedIndex < 0) return;
+    virtualizer.scrollToIndex(selectedIndex, { align: 'auto' });
+  }, [rows, selectedCaseNumber, selectedIndex, virtualizer]);
+
+  // A key press moves the focus along with the selection.
+  useEffect(() => {
+    if (!focusSelectedRow.current || selectedCaseNumber === null) return undefined;
+    focusSelectedRow.current = false;
+    const frame = requestAnimationFrame(() => {
+      document.getElementById(`case-row-${selectedCaseNumber}`)?.focus({ preventScroll: true });
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [selectedCaseNumber]);
+
+  const onListKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    const step = event.key === 'ArrowDown' || event.key === 'j' ? 1 : event.key === 'ArrowUp' || event.key === 'k' ? -1 : 0;
+    if (step === 0 || event.ctrlKey || event.metaKey || event.altKey) return;
+    if (!(event.target instanceof Element) || !event.target.closest('.caseRow')) return;
+    event.preventDefault();
+    if (rows.length === 0) return;
+    const next = selectedIndex < 0 ? 0 : Math.min(rows.length - 1, Math.max(0, selectedIndex + step));
+    focusSelectedRow.current = true;
+    onSelectCase((rows[next] as (typeof rows)[number]).id);
+  };
+
+  const resetColumns = () => {
+    arrangement.resetColumns();
+    popovers.closePicker();
+  };
+
+  const innerWidth = `max(100%, ${totalWidth}px)`;
+
   return (
-    <div className="caseTable" style={{ display: 'flex', flexDirection: 'column', flex: '1 1 auto', minHeight: 0 }}>
-      <div className="caseList" role="listbox" aria-label="Case list" style={{ overflowY: 'auto', flex: '1 1 auto', minHeight: 0 }}>
-        {data.length === 0 ? (
-          <div className="noResults">
-            <p>{emptyMessage}</p>
+    <div className="caseTable" ref={tableRef}>
+      <div className="caseTableToolbar">
+        <ColumnPicker
+          table={table}
+          open={popovers.pickerOpen}
+          onToggle={popovers.togglePicker}
+          onReset={resetColumns}
+          columnOrder={arrangement.columnOrder}
+          onReorderColumn={arrangement.reorderColumn}
+        />
+      </div>
+      <div className="listHeader" role="row" style={{ gridTemplateColumns: template, minWidth: totalWidth }}>
+        {visibleColumns.map((column) => {
+          const meta = column.columnDef.meta;
+          const end = meta?.align === 'end';
+          const sorted = column.getIsSorted();
+          const filterId = meta?.filterId;
+          const menuOpen = filterId !== undefined && popovers.openFilter === filterId;
+          const active = filterId !== undefined && isHeaderFilterActive(filterId, filters);
+          return (
+            <div
+              key={column.id}
+              role="columnheader"
+              className={`listHeaderCell ${meta?.headerClass ?? ''}`}
+              aria-sort={sorted === 'asc' ? 'ascending' : sorted === 'desc' ? 'descending' : 'none'}
+            >
+              <div className={`listHeaderCellInner${end ? ' listHeaderCellInner--end' : ''}`}>
+                <button
+                  type="button"
+                  className={`listHeaderSort${end ? ' listHeaderSort--end' : ''}${sorted ? ' listHeaderSort--active' : ''}`}
+                  onClick={column.getToggleSortingHandler()}
+                >
+                  {meta?.label ?? column.id}
+                  {sorted && (
+                    <span className="listHeaderSortIcon" aria-hidden="true">
+                      {sorted === 'asc' ? '↑' : '↓'}
+                    </span>
+                  )}
+                </button>
+                {filterId !== undefined && (
+                  <button
+                    type="button"
+                    className={`listHeaderFilter${active ? ' listHeaderFilter--active' : ''}`}
+                    aria-label={`Filter ${meta?.label ?? column.id}`}
+                    aria-expanded={menuOpen}
+                    aria-controls={menuOpen ? `filter-panel-${filterId}` : undefined}
+                    onClick={(event) => {
+                      event.stopPropagation();
+                      popovers.toggleFilter(filterId, end, event.currentTarget);
+                    }}
+                  >
+                    <FilterIcon />
+                    {active && <span className="listHeaderFilterDot" />}
+                  </button>
+                )}
+                {menuOpen &&
+                  popovers.position &&
+                  createPortal(
+                    <HeaderFilterMenu
+                      filterId={filterId}
+                      filters={filters}
+                      filterOptions={filterOptions}
+                      onFilterChange={onFilterChange}
+                      onClose={popovers.closeMenu}
+                      portal
+                      style={{
+                        position: 'fixed',
+                        top: popovers.position.top,
+                        left: popovers.position.left,
+                        width: popovers.position.width,
+                      }}
+                    />,
+                    document.body,
+                  )}
+              </div>
+            </div>
+          );
+        })}
+      </div>
+      <div
+        className="caseList"
+        ref={listRef}
+        role="listbox"
+        aria-label="Case list"
+        aria-activedescendant={selectedCaseNumber !== null ? `case-row-${selectedCaseNumber}` : undefined}
+        onKeyDown={onListKeyDown}
+      >
+        {rows.length > 0 ? (
+          <div className="caseListInner" style={{ height: virtualizer.getTotalSize(), width: innerWidth, position: 'relative' }}>
+            {virtualizer.getVirtualItems().map((item) => {
+              const row = rows[item.index];
+              if (!row) return null;
+              return (
+                <CaseRowView
+                  key={row.id}
+                  row={row}
+                  index={item.index}
+                  start={item.start}
+                  selected={row.id === selectedCaseNumber}
+                  template={template}
+                  minWidth={totalWidth}
+                  columnsKey={columnsKey}
+                  measureRef={virtualizer.measureElement}
+                  onSelectCase={onSelectCase}
+                />
+              );
+            })}
           </div>
         ) : (
-          data.map((item) => (
-            <button
-              key={item.caseNumber}
-              type="button"
-              id={`case-row-${item.caseNumber}`}
-              className={item.caseNumber === selectedCaseNumber ? 'caseRow selected' : 'caseRow'}
-              role="option"
-              aria-selected={item.caseNumber === selectedCaseNumber}
-              data-case={item.caseNumber}
-              onClick={() => onSelectCase(item.caseNumber)}
-              style={{ display: 'block', width: '100%', padding: '8px 16px', border: 0, textAlign: 'left' }}
-            >
-              <span className="colCase mono">{item.caseNumber}</span> <span className="colPerson">{item.mainPerson.fullName}</span>
-            </button>
-          ))
+          <div className="noResults">
+            <SearchIcon />
+            <p>{emptyMessage}</p>
+          </div>
         )}
       </div>
     </div>

@@ -104,3 +104,37 @@ export const ChevronLeftIcon = (props: IconProps) => (
     <path d="m10 4-4 4 4 4" />
   </Icon>
 );
+
+export const DocumentIcon = (props: IconProps) => (
+  <Icon {...props}>
+    <path d="M4 1.5h5.5L12.5 4.5v10h-8.5z" />
+    <path d="M9.5 1.5v3h3M6 8h4.5M6 10.5h4.5" />
+  </Icon>
+);
+
+export const ClockIcon = (props: IconProps) => (
+  <Icon {...props}>
+    <circle cx="8" cy="8" r="6.25" />
+    <path d="M8 4.5V8l2.5 1.5" />
+  </Icon>
+);
+
+export const WarningIcon = (props: IconProps) => (
+  <Icon {...props}>
+    <path d="M8 1.75l6.5 12H1.5z" />
+    <path d="M8 6.5v3M8 11.75v.01" />
+  </Icon>
+);
+
+export const CopyIcon = (props: IconProps) => (
+  <Icon {...props}>
+    <rect x="5.5" y="5.5" width="8" height="8" rx="1.5" />
+    <path d="M10.5 5.5V3.5A1.5 1.5 0 0 0 9 2H3.5A1.5 1.5 0 0 0 2 3.5V9a1.5 1.5 0 0 0 1.5 1.5h2" />
+  </Icon>
+);
+
+export const ExternalLinkIcon = (props: IconProps) => (
+  <Icon {...props}>
+    <path d="M9.5 2.5h4v4M13.5 2.5L7.5 8.5M12 9.5v3.5a1 1 0 0 1-1 1H3.5a1 1 0 0 1-1-1V5a1 1 0 0 1 1-1H7" />
+  </Icon>
+);

@@ -3,7 +3,7 @@ import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 
 // Tests run from the renderer folder.
-const SHEETS = ['tokens.css', 'base.css', 'layout.css', 'components.css', 'motion.css'];
+const SHEETS = ['tokens.css', 'base.css', 'layout.css', 'components.css', 'table.css', 'motion.css'];
 const css = SHEETS.map((name) => readFileSync(resolve('src/styles', name), 'utf8'))
   .join('\n')
   .replace(/\/\*[\s\S]*?\*\//g, '');

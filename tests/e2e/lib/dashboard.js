@@ -17,10 +17,6 @@ export function selectedCaseNumber(page) {
   return page.evaluate(() => document.querySelector('.caseList [role="option"][aria-selected="true"]')?.getAttribute('data-case') ?? null);
 }
 
-export function waitForCaseRows(page, timeout = 30_000) {
-  return page.waitForSelector('.caseList [role="option"]', { timeout });
-}
-
 /** Texts of the toasts on screen. */
 export function toastTexts(page) {
   return page.evaluate(() => [...document.querySelectorAll('.toastItem')].map((node) => node.textContent));

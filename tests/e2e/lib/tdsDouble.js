@@ -34,7 +34,7 @@ export async function startDouble({ cases = 12, baseDate = '2025-01-15', port = 
   const dir = await mkdtemp(path.join(tmpdir(), 'vantrel-e2e-tds-'));
   const fixture = path.join(dir, 'fixture.json');
   const made = await run('python3', [GENERATOR, '--out', fixture, '--cases', String(cases), '--password', DEMO_PASSWORD,
-    '--user', DEMO_USER, '--base-date', baseDate]);
+    '--user', DEMO_USER, '--base-date', baseDate], { timeoutMs: 60_000 });
   assert.equal(made.code, 0, made.stderr);
   const args = typeof extraArgs === 'function' ? await extraArgs(dir) : extraArgs;
   const child = spawn(TDS_DOUBLE, ['--fixture', fixture, '--port', String(port), '--tls', ...args], { stdio: ['pipe', 'pipe', 'pipe'] });

@@ -15,7 +15,7 @@ before(async () => {
   server = await startDouble();
   // Accepts the connection and never answers: the login waits for its limit.
   silentServer = await startDouble({ extraArgs: ['--silent'] });
-}, { timeout: 30_000 });
+}, { timeout: 90_000 });
 after(async () => {
   await server?.stop();
   await silentServer?.stop();

@@ -2,31 +2,34 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { callBridge } from '../lib/bridge.js';
-import { selectedCaseNumber, toastTexts, visibleCaseCount, waitForCaseRows, waitForText } from '../lib/dashboard.js';
+import { waitForRows } from '../lib/caseTable.js';
+import { selectedCaseNumber, toastTexts, visibleCaseCount, waitForText } from '../lib/dashboard.js';
 import { openApp, useDisplay } from '../lib/fixture.js';
 import { connectionEnv, needsDouble, startDouble } from '../lib/tdsDouble.js';
 import { freePort, waitFor } from '../lib/util.js';
 
 const display = useDisplay();
 const today = new Date().toISOString().slice(0, 10);
+// Generous: the suite shares the machine with other builds.
+const WAIT_MS = 20_000;
 let server = null;
 
 before(async () => {
   if (needsDouble.skip) return;
   server = await startDouble({ cases: 24, baseDate: today });
-}, { timeout: 30_000 });
+}, { timeout: 90_000 });
 after(async () => {
   await server?.stop();
 }, { timeout: 10_000 });
 
 test('the demo cases appear by themselves, and search and the Overdue filter narrow them', needsDouble, async (t) => {
   const { page } = await openApp(t, display(), { env: connectionEnv(server.port) });
-  await waitForCaseRows(page);
+  await waitForRows(page);
   const answer = (await callBridge(page, 'loadCases')).value;
   const total = answer.length;
   const [first] = answer;
   const target = answer.at(-1);
-  await waitFor(async () => (await visibleCaseCount(page)) === total, { what: `all ${total} cases counted` });
+  await waitFor(async () => (await visibleCaseCount(page)) === total, { timeoutMs: WAIT_MS, what: `all ${total} cases counted` });
   assert.equal(await selectedCaseNumber(page), first.caseNumber, 'the first case of the load is selected');
   await waitForText(page, '.detailPane', first.caseNumber);
   await waitForText(page, '.sourceChip', 'SQL Server');
@@ -36,12 +39,12 @@ test('the demo cases appear by themselves, and search and the Overdue filter nar
   await page.keyboard.press('/');
   assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Search cases');
   await page.keyboard.type(target.caseNumber);
-  await waitFor(async () => (await visibleCaseCount(page)) === 1, { what: 'the search to leave one case' });
-  await waitFor(async () => (await selectedCaseNumber(page)) === target.caseNumber, { what: 'the found case to be selected' });
+  await waitFor(async () => (await visibleCaseCount(page)) === 1, { timeoutMs: WAIT_MS, what: 'the search to leave one case' });
+  await waitFor(async () => (await selectedCaseNumber(page)) === target.caseNumber, { timeoutMs: WAIT_MS, what: 'the found case to be selected' });
   await waitForText(page, '.compactSummary', '1 cases');
 
   await page.keyboard.press('Escape');
-  await waitFor(async () => (await visibleCaseCount(page)) === total, { what: 'Escape to bring every case back' });
+  await waitFor(async () => (await visibleCaseCount(page)) === total, { timeoutMs: WAIT_MS, what: 'Escape to bring every case back' });
   assert.equal(await page.$eval('.searchInput', (input) => input.value), '');
   assert.notEqual(await page.evaluate(() => document.activeElement?.className), 'searchInput');
 
@@ -49,10 +52,10 @@ test('the demo cases appear by themselves, and search and the Overdue filter nar
   const overdue = await page.$eval('.compactSummary', (node) => Number(/(\d+) overdue/.exec(node.textContent)[1]));
   assert.ok(overdue > 0 && overdue < total, `the demo has some overdue cases: ${overdue} of ${total}`);
   await page.click('.quickFilter');
-  await waitFor(async () => (await visibleCaseCount(page)) === overdue, { what: `${overdue} overdue cases` });
+  await waitFor(async () => (await visibleCaseCount(page)) === overdue, { timeoutMs: WAIT_MS, what: `${overdue} overdue cases` });
   assert.equal(await page.$eval('.quickFilter', (node) => node.className), 'quickFilter quickFilter--active quickFilter--danger');
   await page.click('.quickFilter');
-  await waitFor(async () => (await visibleCaseCount(page)) === total, { what: 'the filter to be released' });
+  await waitFor(async () => (await visibleCaseCount(page)) === total, { timeoutMs: WAIT_MS, what: 'the filter to be released' });
 });
 
 test('a failed load shows its toast and the empty state; "Load cases" recovers once the server is back', needsDouble, async (t) => {
@@ -66,8 +69,8 @@ test('a failed load shows its toast and the empty state; "Load cases" recovers o
   const revived = await startDouble({ cases: 5, baseDate: today, port });
   t.after(() => revived.stop());
   await page.click('.emptyList .btnPrimary');
-  await waitForCaseRows(page);
-  await waitFor(async () => (await visibleCaseCount(page)) === 5, { what: 'the five cases of the revived server' });
+  await waitForRows(page);
+  await waitFor(async () => (await visibleCaseCount(page)) === 5, { timeoutMs: WAIT_MS, what: 'the five cases of the revived server' });
   await waitForText(page, '.sourceChip', 'SQL Server');
   assert.ok(await selectedCaseNumber(page), 'a case is selected');
   assert.deepEqual((await toastTexts(page)).filter((text) => !text.includes('Unable to load cases')), []);

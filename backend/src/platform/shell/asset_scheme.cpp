@@ -6,6 +6,7 @@
 #include <QWebEngineUrlScheme>
 
 #include "platform/brotli.hpp"
+#include "platform/shell/answer_reply.hpp"
 
 namespace vantrel::platform {
 
@@ -33,13 +34,15 @@ const char* content_type_for(const std::string& path) {
     return "application/octet-stream";
 }
 
-AssetSchemeHandler::AssetSchemeHandler(const AssetTable& assets, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), assets_(assets) {}
+AssetSchemeHandler::AssetSchemeHandler(const AssetTable& assets, std::shared_ptr<AnswerStore> answers,
+                                       QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), assets_(assets), answers_(std::move(answers)) {}
 
 void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     const QUrl url = job->requestUrl();
     if (url.host() != "localhost") return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     std::string path = url.path().toStdString();
+    if (path.rfind(kAnswerPath, 0) == 0) return serve_answer(job, *answers_);
     if (path.empty() || path == "/") path = "/index.html";
     const auto it = assets_.find(path);
     if (it == assets_.end()) return job->fail(QWebEngineUrlRequestJob::UrlNotFound);

@@ -1,20 +1,25 @@
 #pragma once
 // Serves the embedded asset table under app://localhost/, decompressing each
-// file when the web view asks for it.
+// file when the web view asks for it, and the held command answers below
+// kAnswerPath.
 #include <QWebEngineUrlSchemeHandler>
 
+#include <memory>
+
 #include "app_config.hpp"
+#include "platform/shell/answer_store.hpp"
 
 namespace vantrel::platform {
 
 class AssetSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
-    AssetSchemeHandler(const AssetTable& assets, QObject* parent = nullptr);
+    AssetSchemeHandler(const AssetTable& assets, std::shared_ptr<AnswerStore> answers, QObject* parent = nullptr);
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
     const AssetTable& assets_;
+    std::shared_ptr<AnswerStore> answers_;
 };
 
 // Registers the scheme with the engine; must run before QApplication exists.

@@ -1,10 +1,15 @@
 #include "platform/shell/bridge.hpp"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
+
+#include <cstdlib>
+
+#include "platform/shell/answer_pieces.hpp"
 
 namespace vantrel::platform {
 
@@ -22,19 +27,66 @@ bool is_own_command(const std::string& name) {
 std::string not_allowed(const std::string& name) { return "Command " + name + " not allowed by ACL"; }
 std::string not_found(const std::string& name) { return "Command " + name + " not found"; }
 
+// Answers up to this size cross the channel as text; converting a larger one
+// for the channel would hold the GUI thread, so it waits under a token.
+// VANTREL_CHANNEL_ANSWER_LIMIT (bytes) moves the line, for tests and benchmarks.
+std::size_t channel_answer_limit() {
+    if (const char* setting = std::getenv("VANTREL_CHANNEL_ANSWER_LIMIT")) {
+        char* end = nullptr;
+        const unsigned long long limit = std::strtoull(setting, &end, 10);
+        if (end != setting && *end == '\0') return static_cast<std::size_t>(limit);
+    }
+    return 64 * 1024;
+}
+
+// About a millisecond of JSON.parse per piece in the page; the page reads
+// the next part while it parses one.
+constexpr std::size_t kPieceBytes = 256 * 1024;
+constexpr std::size_t kPartBytes = 2 * 1024 * 1024;
+
+// [[token, [start, end, ...]], ...]
+std::string parts_text(const std::vector<std::string>& tokens, const std::vector<AnswerPart>& parts) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i) text += ',';
+        text += "[\"" + tokens[i] + "\",[";
+        for (std::size_t k = 0; k < parts[i].pieces.size(); ++k) {
+            if (k) text += ',';
+            text += std::to_string(parts[i].pieces[k]);
+        }
+        text += "]]";
+    }
+    return text + "]";
+}
+
+// Runs fn on the GUI thread; the application outlives every command task.
+template <class Fn>
+void on_gui_thread(Fn fn) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+}
+
 }  // namespace
 
 ShellBridge::ShellBridge(const AppContext& context, std::vector<std::string> component_prefixes,
                          CommandEnvironment& env, std::function<bool(CommandEnvironment&, Invocation)> router,
-                         QObject* parent)
+                         std::shared_ptr<AnswerStore> answers, QObject* parent)
     : QObject(parent),
       context_(context),
       component_prefixes_(std::move(component_prefixes)),
       granted_(context.granted_shell_commands.begin(), context.granted_shell_commands.end()),
       env_(env),
-      router_(std::move(router)) {}
+      router_(std::move(router)),
+      answers_(std::move(answers)),
+      channel_answer_limit_(channel_answer_limit()) {}
+
+ShellBridge::~ShellBridge() { answers_->begin_page(); }
 
 void ShellBridge::attach_page(QWebEnginePage* page) { page_ = page; }
+
+void ShellBridge::page_load_started() {
+    listeners_.clear();
+    answers_->begin_page();
+}
 
 bool ShellBridge::from_own_page() const {
     if (!page_) return false;
@@ -46,15 +98,31 @@ void ShellBridge::answer(int call_id, bool ok, const Json& value) {
     Q_EMIT answered(call_id, ok, QString::fromStdString(value.dump()));
 }
 
-void ShellBridge::answer_later(int call_id, bool ok, std::string json) {
-    // Answers come from worker threads; the page is served on the GUI thread.
-    QPointer<ShellBridge> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, call_id, ok, json = std::move(json)]() {
-            if (self) Q_EMIT self->answered(call_id, ok, QString::fromStdString(json));
-        },
-        Qt::QueuedConnection);
+Responder ShellBridge::responder_for(int call_id) {
+    // Answers come from worker threads; only small texts reach the GUI thread.
+    // An answer for a page that has since been replaced is dropped.
+    const auto send = [self = QPointer<ShellBridge>(this), answers = answers_, page = answers_->page(), call_id,
+                       limit = channel_answer_limit_](bool ok, std::string json) {
+        if (json.size() <= limit) {
+            return on_gui_thread([self, answers, page, call_id, ok, json = std::move(json)]() {
+                if (self && answers->page() == page) Q_EMIT self->answered(call_id, ok, QString::fromStdString(json));
+            });
+        }
+        const std::vector<AnswerPart> parts = answer_parts(json, kPieceBytes, kPartBytes);
+        std::vector<std::pair<std::size_t, std::size_t>> ranges;
+        for (const auto& part : parts) ranges.emplace_back(part.begin, part.end);
+        std::optional<std::vector<std::string>> tokens = answers->keep(page, std::move(json), ranges);
+        if (!tokens) return;
+        std::string text = parts_text(*tokens, parts);
+        on_gui_thread([self, answers, page, call_id, ok, tokens = std::move(*tokens), text = std::move(text)]() {
+            if (!self || answers->page() != page) return answers->drop(tokens);
+            Q_EMIT self->answered_in_parts(call_id, ok, QString::fromStdString(text));
+        });
+    };
+    return Responder{
+        [send](std::string json) { send(true, std::move(json)); },
+        [send](const std::string& text) { send(false, Json(text).dump()); },
+    };
 }
 
 void ShellBridge::invoke(const QString& command, const QString& kind, const QString& body, int call_id) {
@@ -68,11 +136,7 @@ void ShellBridge::invoke(const QString& command, const QString& kind, const QStr
             const QByteArray raw = QByteArray::fromBase64(body.toLatin1());
             payload = InvokeBody::bytes(std::vector<std::uint8_t>(raw.begin(), raw.end()));
         }
-        Responder responder{
-            [this, call_id](const std::string& json) { answer_later(call_id, true, json); },
-            [this, call_id](const std::string& text) { answer_later(call_id, false, Json(text).dump()); },
-        };
-        router_(env_, Invocation{name, std::move(payload), std::move(responder)});
+        router_(env_, Invocation{name, std::move(payload), responder_for(call_id)});
         return;
     }
     for (const auto& prefix : component_prefixes_) {
@@ -84,11 +148,7 @@ void ShellBridge::invoke(const QString& command, const QString& kind, const QStr
         return run_shell_command(name, body.toStdString(), call_id);
     }
     // Not a command of the shell or of a component: the router decides.
-    Responder responder{
-        [this, call_id](const std::string& json) { answer_later(call_id, true, json); },
-        [this, call_id](const std::string& text) { answer_later(call_id, false, Json(text).dump()); },
-    };
-    if (!router_(env_, Invocation{name, InvokeBody::json(body.toStdString()), std::move(responder)})) {
+    if (!router_(env_, Invocation{name, InvokeBody::json(body.toStdString()), responder_for(call_id)})) {
         answer(call_id, false, not_found(name));
     }
 }

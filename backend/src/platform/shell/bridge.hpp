@@ -13,6 +13,7 @@
 #include "app_config.hpp"
 #include "json.hpp"
 #include "lib.hpp"
+#include "platform/shell/answer_store.hpp"
 
 class QWebEnginePage;
 
@@ -22,12 +23,16 @@ class ShellBridge : public QObject {
     Q_OBJECT
 public:
     ShellBridge(const AppContext& context, std::vector<std::string> component_prefixes, CommandEnvironment& env,
-                std::function<bool(CommandEnvironment&, Invocation)> router, QObject* parent = nullptr);
+                std::function<bool(CommandEnvironment&, Invocation)> router, std::shared_ptr<AnswerStore> answers,
+                QObject* parent = nullptr);
+    // The window is gone: answers nobody read are dropped.
+    ~ShellBridge() override;
 
     void attach_page(QWebEnginePage* page);
 
-    // A new page load drops the listeners of the old page.
-    void reset_listeners() { listeners_.clear(); }
+    // A new page load drops the listeners, the unread answers and the pending
+    // calls of the old page.
+    void page_load_started();
 
     // Thread-safe: queues delivery to every listener of the event.
     void emit_event(const std::string& event, const Json& payload);
@@ -37,12 +42,16 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void answered(int call_id, bool ok, const QString& json);
+    // A large answer, held in parts: `parts` is a JSON array of
+    // [token, pieces], the page reads each part from kAnswerPath + token and
+    // parses its pieces (byte ranges of whole array elements) one at a time.
+    void answered_in_parts(int call_id, bool ok, const QString& parts);
     void emitted(int handler_id, const QString& json);
 
 private:
     bool from_own_page() const;
     void answer(int call_id, bool ok, const Json& value);
-    void answer_later(int call_id, bool ok, std::string json);
+    Responder responder_for(int call_id);
     void run_shell_command(const std::string& command, const std::string& body, int call_id);
     void deliver_event(const std::string& event, const std::string& payload_json);
 
@@ -52,6 +61,8 @@ private:
     CommandEnvironment& env_;
     std::function<bool(CommandEnvironment&, Invocation)> router_;
     QWebEnginePage* page_ = nullptr;
+    std::shared_ptr<AnswerStore> answers_;
+    std::size_t channel_answer_limit_;
 
     struct Listener {
         std::string event;

@@ -14,15 +14,18 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "lib.hpp"
+#include "platform/browser.hpp"
 #include "platform/runtime.hpp"
 #include "platform/shell/asset_scheme.hpp"
 #include "platform/shell/bridge.hpp"
+#include "platform/shell/heartbeat.hpp"
 #include "platform/shell/shell_app.hpp"
 #include "platform/state_registry.hpp"
 
@@ -54,17 +57,37 @@ protected:
     }
 };
 
-// Keeps the window on the application's own origin.
+// Keeps the window on the application's own origin. E-mail and telephone
+// links go to the desktop's handler instead; no other scheme leaves that way.
 class AppPage : public QWebEnginePage {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    AppPage(QWebEngineProfile* profile, Runtime& runtime, QObject* parent)
+        : QWebEnginePage(profile, parent), runtime_(runtime) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) override {
+        if (url.scheme() == "mailto" || url.scheme() == "tel") {
+            hand_to_desktop(url.toString(QUrl::FullyEncoded).toStdString(), url.scheme().toStdString());
+            return false;
+        }
         if (!is_main_frame) return true;
         return url.scheme() == "app" && url.host() == "localhost";
     }
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    // The hand-off waits a moment for the handler's verdict: not on the event loop.
+    void hand_to_desktop(std::string link, std::string scheme) {
+        runtime_.spawn([link = std::move(link), scheme = std::move(scheme)] {
+            if (auto opened = launch_default_browser(link); !opened) {
+                // The address itself stays out of the diagnostics.
+                const std::string line = "Unable to open a " + scheme + " link: " + opened.error().outermost() + "\n";
+                std::fwrite(line.data(), 1, line.size(), stderr);
+            }
+        });
+    }
+
+    Runtime& runtime_;
 };
 
 void add_script(QWebEnginePage* page, const QString& name, const std::string& source) {
@@ -163,19 +186,23 @@ Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> proc
             if (auto data_dir = app.app_data_dir()) {
                 profile->setPersistentStoragePath(QString::fromStdString((data_dir.value() / "webview").string()));
             }
-            profile->installUrlSchemeHandler("app", new AssetSchemeHandler(context.assets, profile));
+            auto answers = std::make_shared<AnswerStore>();
+            profile->installUrlSchemeHandler("app", new AssetSchemeHandler(context.assets, answers, profile));
 
             const WindowConfig& cfg = context.config.main_window;
             window = std::make_unique<MainView>();
-            auto* page = new AppPage(profile, window.get());
+            auto* page = new AppPage(profile, runtime, window.get());
             window->setPage(page);
+            // The page's copy buttons write through the asynchronous clipboard, as
+            // other hosts' web views allow it for a user's press.
+            page->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
             window->setWindowTitle(QString::fromStdString(cfg.title));
             // The 16-pixel image of the application icon.
             window->setWindowIcon(QIcon(QIcon(":/vantrel/icon.ico").pixmap(16, 16)));
             window->setMinimumSize(cfg.min_width, cfg.min_height);
             window->resize(cfg.width, cfg.height);
 
-            auto* bridge = new ShellBridge(context, prefixes, env, router, page);
+            auto* bridge = new ShellBridge(context, prefixes, env, router, answers, page);
             bridge->attach_page(page);
             app.attach_bridge(bridge);
             auto* channel = new QWebChannel(page);
@@ -184,7 +211,8 @@ Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> proc
             add_script(page, "vantrel-shell",
                        read_resource(":/qtwebchannel/qwebchannel.js") + "\n" + read_resource(":/vantrel/page_interface.js"));
             add_script(page, "vantrel-components", component_scripts);
-            QObject::connect(page, &QWebEnginePage::loadStarted, bridge, [bridge]() { bridge->reset_listeners(); });
+            QObject::connect(page, &QWebEnginePage::loadStarted, bridge, [bridge]() { bridge->page_load_started(); });
+            start_gui_heartbeat_from_env(&application);
             window->show();
 
             // The hook runs before the page can ask for anything.

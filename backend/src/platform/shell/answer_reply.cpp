@@ -1,0 +1,54 @@
+#include "platform/shell/answer_reply.hpp"
+
+#include <QIODevice>
+#include <QUrl>
+#include <QWebEngineUrlRequestJob>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vantrel::platform {
+
+namespace {
+
+// The engine reads the device on its IO thread, straight from the held bytes.
+class PartDevice final : public QIODevice {
+public:
+    PartDevice(HeldPart part, QObject* parent) : QIODevice(parent), part_(std::move(part)), bytes_(part_.bytes()) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return static_cast<qint64>(bytes_.size()); }
+    bool isSequential() const override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 max_size) override {
+        const qint64 count = std::min(max_size, size() - pos());
+        if (count <= 0) return 0;
+        std::memcpy(data, bytes_.data() + pos(), static_cast<std::size_t>(count));
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const HeldPart part_;
+    const std::string_view bytes_;
+};
+
+bool from_own_page(const QWebEngineUrlRequestJob& job) {
+    const QUrl initiator = job.initiator();
+    return initiator.scheme() == "app" && initiator.host() == "localhost" && initiator.port() == -1;
+}
+
+}  // namespace
+
+void serve_answer(QWebEngineUrlRequestJob* job, AnswerStore& store) {
+    if (job->requestMethod() != "GET" || !from_own_page(*job)) {
+        return job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+    const std::string path = job->requestUrl().path().toStdString();
+    auto part = store.take(std::string_view(path).substr(kAnswerPath.size()));
+    if (!part) return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    job->reply("application/json", new PartDevice(std::move(*part), job));
+}
+
+}  // namespace vantrel::platform

@@ -1,0 +1,79 @@
+#include "platform/shell/answer_store.hpp"
+
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vantrel::platform {
+
+std::uint64_t AnswerStore::begin_page() {
+    std::unordered_map<std::string, HeldPart> dropped;
+    std::lock_guard lock(mutex_);
+    dropped.swap(parts_);  // freed once the lock is released
+    return ++page_;
+}
+
+std::uint64_t AnswerStore::page() const {
+    std::lock_guard lock(mutex_);
+    return page_;
+}
+
+std::optional<std::vector<std::string>> AnswerStore::keep(
+    std::uint64_t page, std::string answer, const std::vector<std::pair<std::size_t, std::size_t>>& parts) {
+    auto shared = std::make_shared<const std::string>(std::move(answer));
+    std::vector<std::string> tokens;
+    tokens.reserve(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) tokens.push_back(random_token());
+    std::lock_guard lock(mutex_);
+    if (page != page_) return std::nullopt;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts_.emplace(tokens[i], HeldPart{shared, parts[i].first, parts[i].second});
+    }
+    return tokens;
+}
+
+std::optional<HeldPart> AnswerStore::take(std::string_view token) {
+    std::lock_guard lock(mutex_);
+    auto it = parts_.find(std::string(token));
+    if (it == parts_.end()) return std::nullopt;
+    HeldPart part = std::move(it->second);
+    parts_.erase(it);
+    return part;
+}
+
+void AnswerStore::drop(const std::vector<std::string>& tokens) {
+    for (const auto& token : tokens) (void)take(token);
+}
+
+std::size_t AnswerStore::held() const {
+    std::lock_guard lock(mutex_);
+    return parts_.size();
+}
+
+std::string random_token() {
+    std::array<unsigned char, 32> random{};
+    std::size_t filled = 0;
+    while (filled < random.size()) {
+        const ssize_t got = ::getrandom(random.data() + filled, random.size() - filled, 0);
+        if (got > 0) {
+            filled += static_cast<std::size_t>(got);
+        } else if (errno != EINTR) {
+            // Without the kernel's generator no token could be unguessable.
+            std::fputs("no random bytes for an answer token\n", stderr);
+            std::abort();
+        }
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string token;
+    token.reserve(random.size() * 2);
+    for (unsigned char byte : random) {
+        token.push_back(digits[byte >> 4]);
+        token.push_back(digits[byte & 0xF]);
+    }
+    return token;
+}
+
+}  // namespace vantrel::platform

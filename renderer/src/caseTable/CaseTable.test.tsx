@@ -1,0 +1,309 @@
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { useState } from 'react';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { useCaseFilters } from '../cases';
+import { makeCase, makeRow } from '../../test/caseFixture';
+import { freezeClock } from '../../test/clock';
+import type { CaseSummary } from '../types';
+import { CaseTable } from './CaseTable';
+import { COLUMN_ORDER_KEY } from './columnOrder';
+import { COLUMN_VISIBILITY_KEY } from './columnVisibility';
+
+// jsdom lays nothing out: the list gets a height and every row the estimated one.
+const LAYOUT_PROPERTIES = ['clientHeight', 'offsetHeight', 'scrollHeight'] as const;
+const originalLayout = LAYOUT_PROPERTIES.map((name) => [name, Object.getOwnPropertyDescriptor(HTMLElement.prototype, name)] as const);
+const originalScrollTo = Object.getOwnPropertyDescriptor(Element.prototype, 'scrollTo');
+
+function restoreLayout() {
+  for (const [name, descriptor] of originalLayout) {
+    if (descriptor) Object.defineProperty(HTMLElement.prototype, name, descriptor);
+    else delete (HTMLElement.prototype as unknown as Record<string, unknown>)[name];
+  }
+  if (originalScrollTo) Object.defineProperty(Element.prototype, 'scrollTo', originalScrollTo);
+  else delete (Element.prototype as unknown as Record<string, unknown>).scrollTo;
+}
+
+function giveLayout() {
+  Object.defineProperty(HTMLElement.prototype, 'clientHeight', {
+    configurable: true,
+    get(this: HTMLElement) {
+      return this.classList.contains('caseList') ? 380 : 0;
+    },
+  });
+  Object.defineProperty(HTMLElement.prototype, 'offsetHeight', {
+    configurable: true,
+    get(this: HTMLElement) {
+      return this.classList.contains('caseRow') ? 38 : 0;
+    },
+  });
+  Object.defineProperty(HTMLElement.prototype, 'scrollHeight', {
+    configurable: true,
+    get(this: HTMLElement) {
+      const inner = this.classList.contains('caseList') ? (this.firstElementChild as HTMLElement | null) : null;
+      return inner ? Number.parseFloat(inner.style.height) || 0 : 0;
+    },
+  });
+  Element.prototype.scrollTo = function scrollTo(this: Element, options?: ScrollToOptions | number) {
+    if (typeof options === 'object' && options.top !== undefined) this.scrollTop = options.top;
+    this.dispatchEvent(new Event('scroll'));
+  } as Element['scrollTo'];
+}
+
+const person = (fullName: string) => makeRow({ fullName });
+const CASES: CaseSummary[] = [
+  makeCase({ caseNumber: 'C1', mainPerson: person('Ada'), assignee: 'Lee', type: 'ADA - Events', createdDate: '2025-01-10', deadline: '2025-04-01', tags: 'Title IX | Appeal; Online' }),
+  makeCase({ caseNumber: 'C2', mainPerson: person('Bo'), assignee: 'Kim', type: 'QVRA - Queries', createdDate: '2024-12-01', deadline: '' }),
+  makeCase({ caseNumber: 'C3', mainPerson: person('Cy'), assignee: '', type: 'ADA - Events', createdDate: 'unknown', deadline: '2025-03-20' }),
+  makeCase({ caseNumber: 'C4', mainPerson: person('Di'), assignee: 'Lee', type: 'QVRA - Queries', createdDate: '2025-02-20', deadline: '', milestones: 'none yet' }),
+];
+
+function Harness({ cases = CASES, initialSelection = null }: { cases?: CaseSummary[]; initialSelection?: string | null }) {
+  const [selected, setSelected] = useState<string | null>(initialSelection);
+  const [shown, setShown] = useState(true);
+  const result = useCaseFilters({ cases, activeListTab: 'cases', selectedCaseNumber: selected });
+  return (
+    <>
+      <output data-testid="selected">{selected ?? ''}</output>
+      <button type="button" onClick={() => setShown((value) => !value)}>
+        remount
+      </button>
+      <button type="button" onClick={() => result.updateFilters({ typePreset: 'ADA' })}>
+        preset
+      </button>
+      <button type="button" data-testid="outside">
+        outside
+      </button>
+      {shown && (
+        <CaseTable
+          data={result.tableCases}
+          selectedCaseNumber={selected}
+          onSelectCase={setSelected}
+          emptyMessage="No cases match your filters."
+          filters={result.filters}
+          filterOptions={{
+            assignees: result.assigneeOptions,
+            statuses: result.statusOptions,
+            types: result.typeOptions,
+            tags: result.tagOptions,
+          }}
+          onFilterChange={result.updateFilters}
+        />
+      )}
+    </>
+  );
+}
+
+const headers = () => screen.getAllByRole('columnheader').map((cell) => cell.querySelector('.listHeaderSort')?.firstChild?.textContent);
+const rowNumbers = () => screen.queryAllByRole('option').map((row) => row.getAttribute('data-case'));
+const selected = () => screen.getByTestId('selected').textContent;
+const openPicker = () => fireEvent.click(screen.getByRole('button', { name: /Columns/ }));
+const pickerRows = () => [...document.querySelectorAll('.columnPickerOptionRow')] as HTMLElement[];
+const pickerRow = (label: string) => pickerRows().find((row) => row.textContent === label) as HTMLElement;
+
+function dropOn(target: HTMLElement, text: string) {
+  const data = { getData: () => text, setData: () => {}, dropEffect: 'none', effectAllowed: 'all' };
+  fireEvent.dragOver(target, { dataTransfer: data });
+  fireEvent.drop(target, { dataTransfer: data });
+}
+
+beforeEach(() => {
+  freezeClock(2025, 2, 15);
+  giveLayout();
+});
+afterEach(restoreLayout);
+
+describe('CaseTable', () => {
+  it('shows the seven default columns, sorted by created date descending', () => {
+    render(<Harness />);
+    expect(headers()).toEqual(['Case #', 'Person', 'Assignee', 'Type', 'Status', 'Created', 'Deadline']);
+    expect(screen.getByRole('columnheader', { name: /Created/ }).getAttribute('aria-sort')).toBe('descending');
+    // The unreadable created date sorts as the oldest.
+    expect(rowNumbers()).toEqual(['C4', 'C1', 'C2', 'C3']);
+    const row = screen.getAllByRole('option')[0]!;
+    expect(row.id).toBe('case-row-C4');
+    expect(row.getAttribute('data-index')).toBe('0');
+    expect(row.querySelectorAll('.caseCell')).toHaveLength(7);
+    expect(within(row).getByText('Di').className).toBe('colPerson');
+  });
+
+  it('sorts Deadline ascending with the cases without a deadline first', () => {
+    render(<Harness />);
+    fireEvent.click(screen.getByRole('button', { name: 'Deadline' }));
+    expect(screen.getByRole('columnheader', { name: /Deadline/ }).getAttribute('aria-sort')).toBe('ascending');
+    expect(rowNumbers().slice(2)).toEqual(['C3', 'C1']);
+    expect(rowNumbers().slice(0, 2).sort()).toEqual(['C2', 'C4']);
+    expect(screen.getByRole('button', { name: 'Deadline' }).querySelector('.listHeaderSortIcon')?.textContent).toBe('↑');
+  });
+
+  it('walks the selection with the arrow keys and j/k, staying at both ends', () => {
+    render(<Harness />);
+    const list = screen.getByRole('listbox', { name: 'Case list' });
+    const rowOf = (number: string) => document.getElementById(`case-row-${number}`) as HTMLElement;
+    fireEvent.keyDown(rowOf('C1'), { key: 'j' });
+    expect(selected()).toBe('C4');
+    expect(list.getAttribute('aria-activedescendant')).toBe('case-row-C4');
+    fireEvent.keyDown(rowOf('C4'), { key: 'ArrowUp' });
+    expect(selected()).toBe('C4');
+    fireEvent.keyDown(rowOf('C4'), { key: 'ArrowDown' });
+    fireEvent.keyDown(rowOf('C1'), { key: 'j' });
+    fireEvent.keyDown(rowOf('C2'), { key: 'j' });
+    fireEvent.keyDown(rowOf('C3'), { key: 'ArrowDown' });
+    expect(selected()).toBe('C3');
+    fireEvent.keyDown(rowOf('C3'), { key: 'k' });
+    expect(selected()).toBe('C2');
+    expect(rowOf('C2').tabIndex).toBe(0);
+    expect(rowOf('C3').tabIndex).toBe(-1);
+    fireEvent.click(rowOf('C1'));
+    expect(selected()).toBe('C1');
+  });
+
+  it('filters through a header menu in a portal, shows the dot and closes on Escape and outside presses', () => {
+    render(<Harness />);
+    const button = screen.getByRole('button', { name: 'Filter Assignee' });
+    fireEvent.click(button);
+    const menu = screen.getByRole('group', { name: 'Assignee filter' });
+    expect(menu.parentElement).toBe(document.body);
+    expect(menu.style.position).toBe('fixed');
+    expect(button.getAttribute('aria-controls')).toBe('filter-panel-assignee');
+    fireEvent.click(within(menu).getByRole('checkbox', { name: 'Lee' }));
+    expect(rowNumbers()).toEqual(['C4', 'C1']);
+    expect(screen.queryByRole('group', { name: 'Assignee filter' })).toBeNull();
+    expect(button.className).toBe('listHeaderFilter listHeaderFilter--active');
+    expect(button.querySelector('.listHeaderFilterDot')).not.toBeNull();
+
+    fireEvent.click(button);
+    fireEvent.pointerDown(screen.getByRole('group', { name: 'Assignee filter' }));
+    expect(screen.getByRole('group', { name: 'Assignee filter' })).toBeTruthy();
+    fireEvent.pointerDown(screen.getByTestId('outside'));
+    expect(screen.queryByRole('group', { name: 'Assignee filter' })).toBeNull();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Filter Deadline' }));
+    expect(screen.getByRole('radiogroup', { name: 'Deadline filter' })).toBeTruthy();
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByRole('radiogroup')).toBeNull();
+  });
+
+  it('keeps the filter and the created sort of a hidden column in force', () => {
+    render(<Harness />);
+    fireEvent.click(screen.getByRole('button', { name: 'Filter Deadline' }));
+    fireEvent.click(screen.getByRole('radio', { name: 'No deadline' }));
+    expect(screen.getByRole('button', { name: 'Filter Deadline' }).querySelector('.listHeaderFilterDot')).not.toBeNull();
+    expect(rowNumbers()).toEqual(['C4', 'C2']);
+    openPicker();
+    fireEvent.click(within(pickerRow('Deadline')).getByRole('checkbox'));
+    fireEvent.click(within(pickerRow('Created')).getByRole('checkbox'));
+    expect(headers()).not.toContain('Deadline');
+    expect(rowNumbers()).toEqual(['C4', 'C2']);
+  });
+
+  it('narrows by a tag option that holds " | " to the case it came from', () => {
+    render(<Harness />);
+    openPicker();
+    fireEvent.click(within(pickerRow('Tags')).getByRole('checkbox'));
+    fireEvent.click(screen.getByRole('button', { name: 'Filter Tags' }));
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Title IX | Appeal' }));
+    expect(rowNumbers()).toEqual(['C1']);
+    const tagCell = document.querySelector('.tagCell') as HTMLElement;
+    expect(tagCell.title).toBe('Title IX, Appeal, Online');
+  });
+
+  it('lists 21 columns in the picker with the locked case number first and counts the shown ones', () => {
+    render(<Harness />);
+    openPicker();
+    const dialog = screen.getByRole('dialog', { name: 'Table columns' });
+    expect(pickerRows()).toHaveLength(21);
+    const first = pickerRows()[0]!;
+    expect(first.className).toBe('columnPickerOptionRow columnPickerOptionRow--locked');
+    expect(first.querySelector('.columnPickerDragHandle')).toBeNull();
+    expect(first.querySelector('.columnPickerDragSpacer')).not.toBeNull();
+    const lockedBox = within(first).getByRole('checkbox') as HTMLInputElement;
+    expect([lockedBox.checked, lockedBox.disabled]).toEqual([true, true]);
+    expect(dialog.querySelector('.columnPickerCount')).toBeNull();
+    const count = () => document.querySelector('.columnPickerCount')?.textContent;
+    expect(count()).toBe('6');
+    for (const label of ['Person', 'Assignee', 'Type', 'Status', 'Created', 'Deadline']) {
+      fireEvent.click(within(pickerRow(label)).getByRole('checkbox'));
+    }
+    expect(count()).toBe('0');
+    expect(headers()).toEqual(['Case #']);
+  });
+
+  it('reorders by dropping a handle on a row, stores the arrangement and resets it', () => {
+    render(<Harness />);
+    openPicker();
+    expect(screen.getByRole('button', { name: 'Reorder Deadline column' }).getAttribute('draggable')).toBe('true');
+    dropOn(pickerRow('Person'), 'deadline');
+    expect(headers().slice(0, 3)).toEqual(['Case #', 'Deadline', 'Person']);
+    dropOn(pickerRow('Person'), ' person ');
+    dropOn(pickerRow('Assignee'), 'person');
+    dropOn(pickerRow('Type'), 'nonsense');
+    dropOn(pickerRow('Type'), '   ');
+    expect(headers().slice(0, 3)).toEqual(['Case #', 'Deadline', 'Person']);
+    dropOn(pickerRow('Case #'), 'status');
+    expect(headers().slice(0, 3)).toEqual(['Case #', 'Status', 'Deadline']);
+    expect(pickerRows().map((row) => row.textContent).slice(0, 3)).toEqual(['Case #', 'Status', 'Deadline']);
+    expect(JSON.parse(window.localStorage.getItem(COLUMN_ORDER_KEY) ?? '[]').slice(0, 3)).toEqual(['caseNumber', 'status', 'deadline']);
+    fireEvent.click(within(pickerRow('Email')).getByRole('checkbox'));
+    expect(JSON.parse(window.localStorage.getItem(COLUMN_VISIBILITY_KEY) ?? '{}').email).toBe(true);
+
+    // A new table reads the stored arrangement.
+    fireEvent.click(screen.getByRole('button', { name: 'remount' }));
+    fireEvent.click(screen.getByRole('button', { name: 'remount' }));
+    expect(headers()).toEqual(['Case #', 'Status', 'Deadline', 'Person', 'Assignee', 'Type', 'Created', 'Email']);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Filter Assignee' }));
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Lee' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Deadline' }));
+    openPicker();
+    fireEvent.click(screen.getByRole('button', { name: 'Reset columns' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(headers()).toEqual(['Case #', 'Person', 'Assignee', 'Type', 'Status', 'Created', 'Deadline']);
+    expect(screen.getByRole('columnheader', { name: /Deadline/ }).getAttribute('aria-sort')).toBe('ascending');
+    expect(rowNumbers()).toEqual(['C4', 'C1']);
+  });
+
+  it('marks the row dragged over and clears the mark when the drag ends anywhere', () => {
+    render(<Harness />);
+    openPicker();
+    const data = { getData: () => 'type', setData: () => {}, dropEffect: 'none', effectAllowed: 'all' };
+    fireEvent.dragStart(screen.getByRole('button', { name: 'Reorder Type column' }), { dataTransfer: data });
+    expect(data.effectAllowed).toBe('move');
+    fireEvent.dragOver(pickerRow('Person'), { dataTransfer: data });
+    expect(pickerRow('Person').classList.contains('columnPickerOptionRow--dropTarget')).toBe(true);
+    fireEvent.dragEnd(document);
+    expect(pickerRow('Person').classList.contains('columnPickerOptionRow--dropTarget')).toBe(false);
+  });
+
+  it('shows the empty message in place of the rows', () => {
+    render(<Harness cases={[]} />);
+    expect(screen.getByText('No cases match your filters.').closest('.noResults')).not.toBeNull();
+    expect(headers()).toHaveLength(7);
+  });
+
+  it('scrolls to the top when the preset changes, but keeps a selected row in view otherwise', async () => {
+    const many = Array.from({ length: 60 }, (_, index) =>
+      makeCase({ caseNumber: `N${String(index).padStart(2, '0')}`, type: 'ADA - Events', createdDate: `2025-01-${String((index % 28) + 1).padStart(2, '0')}` }),
+    );
+    render(<Harness cases={many} />);
+    const list = screen.getByRole('listbox');
+    const last = screen.getAllByRole('option').at(-1)!;
+    act(() => {
+      fireEvent.click(last);
+    });
+    // Walking down past the rendered rows scrolls the list along.
+    for (let step = 0; step < 20; step += 1) {
+      const current = await waitFor(() => {
+        const row = document.getElementById(`case-row-${selected()}`);
+        if (!row) throw new Error(`row ${selected()} is not rendered`);
+        return row;
+      });
+      fireEvent.keyDown(current, { key: 'ArrowDown' });
+    }
+    await waitFor(() => expect(document.getElementById(`case-row-${selected()}`)).not.toBeNull());
+    expect(selected()).toBe('N37');
+    expect(list.scrollTop).toBeGreaterThan(0);
+    fireEvent.click(screen.getByRole('button', { name: 'preset' }));
+    expect(list.scrollTop).toBe(0);
+    expect(selected()).toBe('N37');
+  });
+});

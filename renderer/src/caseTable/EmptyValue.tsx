@@ -1,0 +1,3 @@
+export function EmptyValue() {
+  return <span className="emptyValue">-</span>;
+}

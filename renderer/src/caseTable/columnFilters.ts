@@ -1,0 +1,81 @@
+// The six filters the table applies itself, derived from the root's filter state.
+import type { ColumnFiltersState } from '@tanstack/react-table';
+import {
+  createdAgeLevel,
+  effectiveDeadline,
+  isDueSoon,
+  isPastDue,
+  splitFilterTags,
+  type CaseFilterState,
+} from '../cases';
+import type { CaseSummary } from '../types';
+import type { HeaderFilterId } from './columns';
+import { splitCellList } from './splitCellList';
+
+/** The column filters that restrict, in a fixed order. */
+export function columnFiltersFor(filters: CaseFilterState): ColumnFiltersState {
+  const list: ColumnFiltersState = [];
+  if (filters.assignees.length > 0) list.push({ id: 'assignee', value: filters.assignees });
+  if (filters.types.length > 0) list.push({ id: 'type', value: filters.types });
+  if (filters.statuses.length > 0) list.push({ id: 'status', value: filters.statuses });
+  if (filters.tags.length > 0) list.push({ id: 'tags', value: filters.tags });
+  if (filters.createdAge !== 'all') list.push({ id: 'created', value: filters.createdAge });
+  if (filters.deadline !== 'all') list.push({ id: 'deadline', value: filters.deadline });
+  return list;
+}
+
+export function matchesValueList(value: unknown, chosen: readonly string[] | undefined): boolean {
+  if (!chosen || chosen.length === 0) return true;
+  return chosen.includes(value === null || value === undefined ? '' : String(value));
+}
+
+/**
+ * The tag options are split by ";" and "," only, the cells more finely; a chosen tag matches
+ * a piece of either splitter, so choosing an option never hides the case it came from.
+ */
+export function matchesTagList(tagsText: string | null | undefined, chosen: readonly string[] | undefined): boolean {
+  if (!chosen || chosen.length === 0) return true;
+  return (
+    splitCellList(tagsText).some((part) => chosen.includes(part)) ||
+    splitFilterTags(tagsText).some((piece) => chosen.includes(piece))
+  );
+}
+
+export function matchesCreatedColumn(item: CaseSummary, choice: unknown, now: Date = new Date()): boolean {
+  if (choice === undefined || choice === null || choice === 'all') return true;
+  const level = createdAgeLevel(item, now);
+  return choice === 'six-months' ? level !== null : level === 'danger';
+}
+
+export function matchesDeadlineColumn(item: CaseSummary, choice: unknown, now: Date = new Date()): boolean {
+  switch (choice) {
+    case undefined:
+    case null:
+    case 'all':
+      return true;
+    case 'upcoming':
+      return isDueSoon(item, undefined, now);
+    case 'past-due':
+      return isPastDue(item, now);
+    default:
+      return effectiveDeadline(item, now) === null;
+  }
+}
+
+/** Whether a header's filter restricts (its filter button shows a dot). */
+export function isHeaderFilterActive(filterId: HeaderFilterId | string, filters: CaseFilterState): boolean {
+  switch (filterId) {
+    case 'assignee':
+      return filters.assignees.length > 0;
+    case 'status':
+      return filters.statuses.length > 0;
+    case 'type':
+      return filters.types.length > 0;
+    case 'tags':
+      return filters.tags.length > 0;
+    case 'deadline':
+      return filters.deadline !== 'all';
+    default:
+      return filters.createdAge !== 'all';
+  }
+}

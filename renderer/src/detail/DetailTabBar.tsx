@@ -1,0 +1,63 @@
+import type { KeyboardEvent } from 'react';
+import type { DetailTabId } from './useStoredTab';
+
+export interface DetailTabInfo {
+  id: DetailTabId;
+  label: string;
+  count: number;
+}
+
+export const tabButtonId = (id: DetailTabId) => `detail-tab-${id}`;
+export const tabPanelId = (id: DetailTabId) => `detail-tabpanel-${id}`;
+
+const STEP_KEYS: Record<string, (index: number, count: number) => number> = {
+  ArrowRight: (index, count) => (index + 1) % count,
+  ArrowLeft: (index, count) => (index - 1 + count) % count,
+  Home: () => 0,
+  End: (_index, count) => count - 1,
+};
+
+/** The tab list; only the active tab is in the keyboard's tab order, the arrow keys reach the others. */
+export function DetailTabBar({
+  tabs,
+  activeTab,
+  onSelect,
+}: {
+  tabs: readonly DetailTabInfo[];
+  activeTab: DetailTabId;
+  onSelect: (tab: DetailTabId) => void;
+}) {
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    const step = STEP_KEYS[event.key];
+    if (!step) return;
+    event.preventDefault();
+    const next = tabs[step(tabs.findIndex((tab) => tab.id === activeTab), tabs.length)];
+    if (!next) return;
+    onSelect(next.id);
+    document.getElementById(tabButtonId(next.id))?.focus();
+  };
+
+  return (
+    <div className="detailTabs" role="tablist" aria-label="Detail view" onKeyDown={onKeyDown}>
+      {tabs.map(({ id, label, count }) => {
+        const active = id === activeTab;
+        return (
+          <button
+            key={id}
+            type="button"
+            role="tab"
+            id={tabButtonId(id)}
+            aria-controls={tabPanelId(id)}
+            aria-selected={active}
+            tabIndex={active ? 0 : -1}
+            className={active ? 'detailTab active' : 'detailTab'}
+            onClick={() => onSelect(id)}
+          >
+            {label}
+            {count > 0 && <span className="countPill">{count}</span>}
+          </button>
+        );
+      })}
+    </div>
+  );
+}

@@ -1,0 +1,9 @@
+import { initialsOf } from './contacts';
+
+export function PersonAvatar({ name }: { name: string }) {
+  return (
+    <span className="personAvatar" aria-hidden="true">
+      {initialsOf(name)}
+    </span>
+  );
+}

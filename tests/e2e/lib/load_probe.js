@@ -1,0 +1,151 @@
+// Measurements taken around one loadCases() call: inside the page (time to the
+// parsed array, gaps between animation frames, page timer ticks between the
+// pieces of the parse), and outside it (the GUI thread's heartbeat lines and
+// the resident memory of the program's processes).
+import { readFile, readdir } from 'node:fs/promises';
+
+import { waitFor } from './util.js';
+
+/**
+ * Runs window.quillmere.loadCases() in the page with a frame loop and a 10 ms timer
+ * running; answers { ms, cases, maxFrameGapMs, frames, ticks, ticksWhileParsing, parses, parts, answerBytes }.
+ * The load runs on in the page while this polls for its end, so that no single call of the
+ * debugging protocol has to outlast it.
+ */
+export async function timedPageLoad(page, { timeoutMs = 240_000 } = {}) {
+  await page.evaluate(() => { window.__vantrelLoadProbe = { done: false }; });
+  await page.evaluate(() => { window.__vantrelLoadProbe.run = (async () => {
+    let parses = 0;
+    const parse = JSON.parse;
+    // Only the parses of array texts (the case list or its pieces), not the channel's messages.
+    JSON.parse = function countedParse(text, ...rest) {
+      if (typeof text === 'string' && text[0] === '[') parses += 1;
+      return parse.call(this, text, ...rest);
+    };
+    let frames = 0;
+    let lastFrame = null;
+    let maxFrameGapMs = 0;
+    let running = true;
+    const onFrame = (now) => {
+      if (lastFrame !== null) maxFrameGapMs = Math.max(maxFrameGapMs, now - lastFrame);
+      lastFrame = now;
+      frames += 1;
+      if (running) requestAnimationFrame(onFrame);
+    };
+    // The parts of the answer as they arrive (whole array elements; the brackets and
+    // the commas between parts are not sent).
+    const Request = window.XMLHttpRequest;
+    let partBytes = 0;
+    let partCount = 0;
+    window.XMLHttpRequest = function CountedRequest() {
+      const request = new Request();
+      request.addEventListener('load', () => {
+        if (request.response instanceof ArrayBuffer) { partBytes += request.response.byteLength; partCount += 1; }
+      });
+      return request;
+    };
+    const parsesAtTick = [];
+    const timer = setInterval(() => { parsesAtTick.push(parses); }, 10);
+    requestAnimationFrame(onFrame);
+    const started = performance.now();
+    let cases;
+    try {
+      cases = await window.quillmere.loadCases();
+    } finally {
+      running = false;
+      clearInterval(timer);
+      JSON.parse = parse;
+      window.XMLHttpRequest = Request;
+    }
+    const ms = performance.now() - started;
+    if (lastFrame !== null) maxFrameGapMs = Math.max(maxFrameGapMs, performance.now() - lastFrame);
+    return {
+      ms,
+      cases: cases.length,
+      maxFrameGapMs,
+      frames,
+      ticks: parsesAtTick.length,
+      // Ticks that ran after the first piece was parsed and before the last one.
+      ticksWhileParsing: parsesAtTick.filter((n) => n > 0 && n < parses).length,
+      parses,
+      parts: partCount,
+      answerBytes: partCount > 0 ? partBytes + partCount + 1 : null,
+    };
+  })().then((result) => Object.assign(window.__vantrelLoadProbe, { done: true, result }),
+    (reason) => Object.assign(window.__vantrelLoadProbe, { done: true, failure: String(reason) })); });
+  const probe = await waitFor(() => page.evaluate(() => {
+    const { done, result, failure } = window.__vantrelLoadProbe;
+    return done ? { result, failure } : null;
+  }), { timeoutMs, intervalMs: 250, what: 'loadCases() to answer' });
+  await page.evaluate(() => { delete window.__vantrelLoadProbe; });
+  if (probe.failure !== undefined) throw new Error(`loadCases() failed: ${probe.failure}`);
+  return probe.result;
+}
+
+const heartbeatLine = /\[gui-heartbeat\] max gap ([\d.]+) ms ending at ([\d.]+) ms/g;
+
+/** The longest GUI-thread gap in the heartbeat lines that overlaps [fromMs, toMs] (monotonic ms), or null. */
+export function longestGuiStall(stderr, fromMs, toMs) {
+  let longest = null;
+  for (const [, gap, end] of stderr.matchAll(heartbeatLine)) {
+    const gapMs = Number(gap);
+    const endMs = Number(end);
+    if (endMs >= fromMs && endMs - gapMs <= toMs) longest = Math.max(longest ?? 0, gapMs);
+  }
+  return longest;
+}
+
+/** Now on the monotonic clock, in ms (the clock of the heartbeat lines). */
+export const monotonicMs = () => Number(process.hrtime.bigint()) / 1e6;
+
+async function residentKiB(pid) {
+  try {
+    const status = await readFile(`/proc/${pid}/status`, 'utf8');
+    return Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
+  } catch {
+    return 0;  // the process has gone
+  }
+}
+
+async function groupMembers(groupId) {
+  const members = [];
+  for (const name of await readdir('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = await readFile(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (Number(fields[2]) === groupId) members.push(Number(name));
+    } catch { /* gone */ }
+  }
+  return members;
+}
+
+/**
+ * Samples the resident memory of the program (its main process, and all processes of its
+ * group with the engine's helpers) every `intervalMs` until `stop()`, which answers the peaks in MiB.
+ */
+export function sampleMemory(pid, intervalMs = 25) {
+  let peakMain = 0;
+  let peakGroup = 0;
+  let members = [];
+  let running = true;
+  const loop = (async () => {
+    members = await groupMembers(pid);
+    let round = 0;
+    while (running) {
+      if (round++ % 40 === 0) members = await groupMembers(pid);
+      const sizes = await Promise.all(members.map(residentKiB));
+      const main = await residentKiB(pid);
+      peakMain = Math.max(peakMain, main);
+      peakGroup = Math.max(peakGroup, sizes.reduce((a, b) => a + b, 0));
+      await new Promise((resolve) => setTimeout(resolve, intervalMs));
+    }
+  })();
+  return {
+    async stop() {
+      running = false;
+      await loop;
+      return { mainMiB: peakMain / 1024, groupMiB: peakGroup / 1024 };
+    },
+  };
+}

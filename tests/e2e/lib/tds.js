@@ -1,0 +1,72 @@
+// The loopback TDS double serving a demo export written by the demo-data generator.
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { APP_BINARY } from './app.js';
+import { run, within } from './util.js';
+
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+export const TDS_DOUBLE = process.env.VANTREL_BUILD
+  ? path.resolve(process.env.VANTREL_BUILD, 'backend/tds_double')
+  : path.join(path.dirname(APP_BINARY), 'tds_double');
+export const GENERATOR = path.join(repoRoot, 'tools/demo-data/generate.py');
+export const DOUBLE_USER = 'maxient_reader';
+export const DOUBLE_DATABASE = 'Halvex';
+
+/** Why the double cannot serve here, or null. */
+export function doubleMissingReason() {
+  if (!existsSync(TDS_DOUBLE)) return `the TDS double is not built: ${TDS_DOUBLE}`;
+  if (!existsSync(GENERATOR)) return `the demo-data generator is missing: ${GENERATOR}`;
+  return null;
+}
+
+/**
+ * Writes a demo export of `cases` cases and serves it; resolves with the port, the
+ * fixture's path and `stop()`. `extraArgs` go to the double (for instance `--silent`).
+ */
+export async function startDouble({ password, cases = 12, extraArgs = [], startTimeoutMs = 15_000 }) {
+  const dir = await mkdtemp(path.join(tmpdir(), 'vantrel-e2e-tds-'));
+  const fixture = path.join(dir, 'fixture.json');
+  const made = await run('python3', [GENERATOR, '--out', fixture, '--cases', String(cases), '--password', password,
+    '--user', DOUBLE_USER, '--base-date', '2025-01-15'], { timeoutMs: 600_000 });
+  if (made.code !== 0) {
+    await rm(dir, { recursive: true, force: true });
+    throw new Error(`the demo-data generator failed: ${made.stderr}`);
+  }
+  const child = spawn(TDS_DOUBLE, ['--fixture', fixture, '--port', '0', '--tls', ...extraArgs], { stdio: ['pipe', 'pipe', 'pipe'] });
+  let out = '';
+  child.stderr.on('data', (chunk) => { out += chunk; });
+  const port = await within(new Promise((resolve, reject) => {
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const match = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
+      if (match) resolve(Number(match[1]));
+    });
+    child.on('exit', (code) => reject(new Error(`tds_double exited with ${code}: ${out}`)));
+  }), startTimeoutMs);
+  const stop = async () => {
+    const exited = new Promise((resolve) => child.once('exit', resolve));
+    if (child.exitCode === null && child.signalCode === null) {
+      child.kill('SIGTERM');
+      if ((await within(exited.then(() => true), 3000, false)) === false) child.kill('SIGKILL');
+    }
+    await rm(dir, { recursive: true, force: true });
+  };
+  if (!port) {
+    await stop();
+    throw new Error(`tds_double did not report its port: ${out}`);
+  }
+  return { port, fixture, dir, stop };
+}
+
+/** The environment that points the program's case load at the double on `port`. */
+export function doubleConnectionEnv(port, password) {
+  return {
+    MAXIENT_SQLSERVER_PASSWORD: undefined,
+    MAXIENT_SQLSERVER_CONNECTION_STRING: `Server=127.0.0.1,${port};Database=${DOUBLE_DATABASE};User Id=${DOUBLE_USER};`
+      + `Password=${password};Encrypt=true;TrustServerCertificate=true`,
+  };
+}

@@ -1,0 +1,150 @@
+// How answers travel from the back end to the page: large ones in parts under
+// one-time tokens read from the application's own scheme, small ones over the
+// channel. The page sees the same values either way, and a token serves only
+// one read, only to the application's own page.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { needsApp, openApp, useDisplay } from '../lib/fixture.js';
+import { doubleConnectionEnv, doubleMissingReason, startDouble } from '../lib/tds.js';
+
+const PASSWORD = `e2e-${process.pid}-${Date.now()}`;
+const options = { ...needsApp, skip: needsApp.skip || doubleMissingReason() || false };
+// Every answer over the channel, as before parts existed; or every answer in parts.
+const ALL_ON_CHANNEL = { VANTREL_CHANNEL_ANSWER_LIMIT: String(2 ** 40) };
+const ALL_IN_PARTS = { VANTREL_CHANNEL_ANSWER_LIMIT: '0' };
+const INITIAL_STATUS_JSON = '{"state":"idle","isAvailable":false,"message":"Automatic updates are configured for packaged builds."}';
+
+const display = useDisplay();
+let server = null;
+
+before(async () => {
+  if (options.skip) return;
+  // Large enough for a case list of several parts.
+  server = await startDouble({ password: PASSWORD, cases: 320 });
+}, { timeout: 60_000 });
+after(async () => { await server?.stop(); }, { timeout: 10_000 });
+
+// Runs in the page: each answer as the JSON text of what the page received,
+// one call at a time and then several at once; counts the reads of parts.
+async function answersOfThePage() {
+  const bridge = window.quillmere;
+  const shell = window.__VANTREL_SHELL__;
+  const Request = window.XMLHttpRequest;
+  let partReads = 0;
+  window.XMLHttpRequest = function CountedRequest() {
+    const request = new Request();
+    const open = request.open.bind(request);
+    request.open = (method, url, ...rest) => {
+      if (String(url).includes('/__answer/')) partReads += 1;
+      return open(method, url, ...rest);
+    };
+    return request;
+  };
+  const settle = (promise) => promise.then(
+    (value) => ({ resolved: true, text: JSON.stringify(value) }),
+    (reason) => ({ resolved: false, type: typeof reason, text: JSON.stringify(reason) }));
+  const calls = {
+    'the demo case list': () => bridge.loadCases(),
+    'getUpdateStatus': () => bridge.getUpdateStatus(),
+    'listNotes of an unknown case': () => bridge.listNotes('E2E-NONE'),
+    'deleteNote of no note': () => bridge.deleteNote(-1),
+    'a blank note': () => bridge.addNote('E2E-1', ' \n '),
+    'a missing key': () => shell.invoke('list_notes', {}),
+    'a fraction for noteId': () => shell.invoke('delete_note', { noteId: 7.5 }),
+    'an unknown command': () => shell.invoke('no_such_command', {}),
+  };
+  const one = {};
+  for (const [label, call] of Object.entries(calls)) one[label] = await settle(call());
+  const together = await Promise.all([
+    bridge.loadCases(), bridge.listNotes('E2E-NONE'), bridge.getUpdateStatus(), bridge.loadCases(),
+    bridge.addNote('E2E-1', ''),
+  ].map(settle));
+  window.XMLHttpRequest = Request;
+  return { one, together, partReads };
+}
+
+test('answers read in parts are those of the channel, one call at a time and several at once', options, async (t) => {
+  const env = doubleConnectionEnv(server.port, PASSWORD);
+  const { page: channelPage } = await openApp(t, display(), { env: { ...env, ...ALL_ON_CHANNEL } });
+  const onChannel = await channelPage.evaluate(answersOfThePage);
+  const { page: partsPage } = await openApp(t, display(), { env: { ...env, ...ALL_IN_PARTS } });
+  const inParts = await partsPage.evaluate(answersOfThePage);
+
+  const cases = onChannel.one['the demo case list'];
+  assert.equal(cases.resolved, true, cases.text.slice(0, 300));
+  assert.equal(JSON.parse(cases.text).length, 320);
+  assert.deepEqual(onChannel.one['a blank note'], { resolved: false, type: 'string', text: '"Note cannot be empty."' });
+  assert.equal(onChannel.partReads, 0, 'the channel carried every answer');
+  // Two reads per case list at least (it spans several parts), one for each other routed call.
+  assert.ok(inParts.partReads >= 2 * 3 + 6, `only ${inParts.partReads} parts were read`);
+
+  for (const label of Object.keys(onChannel.one)) {
+    assert.deepEqual(inParts.one[label], onChannel.one[label], label);
+  }
+  assert.deepEqual(inParts.together, onChannel.together);
+});
+
+// Runs in the page: holds back the page's own read of the one part of a
+// getUpdateStatus answer, then reads that part as others would try to.
+async function readsOfAHeldPart() {
+  const Request = window.XMLHttpRequest;
+  let heldUrl = null;
+  window.XMLHttpRequest = function HoldingRequest() {
+    const request = new Request();
+    const open = request.open.bind(request);
+    request.open = (method, url) => { heldUrl = String(url); open(method, url); };
+    request.send = () => {};
+    return request;
+  };
+  window.quillmere.getUpdateStatus();  // left pending: its part is read below instead
+  const waitedSince = Date.now();
+  while (heldUrl === null && Date.now() - waitedSince < 10_000) await new Promise((r) => setTimeout(r, 20));
+  window.XMLHttpRequest = Request;
+  if (heldUrl === null) return { heldUrl };
+
+  const read = (url) => new Promise((resolve) => {
+    const request = new Request();
+    request.open('GET', url);
+    request.onload = () => resolve({ status: request.status, body: request.responseText });
+    request.onerror = () => resolve({ status: 'failed' });
+    request.send();
+  });
+  // A sandboxed frame: a page of another (opaque) origin inside the window.
+  const readFromOtherOrigin = (url) => new Promise((resolve) => {
+    const frame = document.createElement('iframe');
+    frame.sandbox = 'allow-scripts';
+    const onMessage = (event) => {
+      if (event.source !== frame.contentWindow) return;
+      window.removeEventListener('message', onMessage);
+      frame.remove();
+      resolve(event.data);
+    };
+    window.addEventListener('message', onMessage);
+    frame.srcdoc = `<script>
+      const request = new XMLHttpRequest();
+      request.open('GET', ${JSON.stringify(url)});
+      request.onload = () => parent.postMessage({ status: request.status, body: request.responseText }, '*');
+      request.onerror = () => parent.postMessage({ status: 'failed' }, '*');
+      request.send();
+    <\/script>`;
+    document.body.appendChild(frame);
+  });
+  const guess = Array.from(crypto.getRandomValues(new Uint8Array(32)), (b) => b.toString(16).padStart(2, '0')).join('');
+  return {
+    heldUrl,
+    guessed: await read(heldUrl.replace(/[0-9a-f]{64}$/, guess)),
+    otherOrigin: await readFromOtherOrigin(heldUrl),
+    own: await read(heldUrl),
+    twice: await read(heldUrl),
+  };
+}
+
+test('a part is read once, by its own token, from the application\'s own page only', options, async (t) => {
+  const { page } = await openApp(t, display(), { env: ALL_IN_PARTS });
+  const reads = await page.evaluate(readsOfAHeldPart);
+  assert.match(reads.heldUrl ?? '', /^app:\/\/localhost\/__answer\/[0-9a-f]{64}$/);
+  assert.deepEqual(reads.guessed, { status: 'failed' }, 'a guessed token');
+  assert.deepEqual(reads.otherOrigin, { status: 'failed' }, 'a page of another origin');
+  assert.deepEqual(reads.own, { status: 200, body: INITIAL_STATUS_JSON }, 'the first read of the own page');
+  assert.deepEqual(reads.twice, { status: 'failed' }, 'the second read');
+});
