@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <stdexcept>
 
@@ -50,6 +51,9 @@ FeedResponse whole_body(std::string body, std::string content_type) {
 }
 
 TlsFeedServer::TlsFeedServer(const std::filesystem::path& certificate_chain, const std::filesystem::path& private_key) {
+    // A client that stops reading (a refused package) closes while we write:
+    // that write must fail, not end the test process.
+    std::signal(SIGPIPE, SIG_IGN);
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     if (!context || SSL_CTX_use_certificate_chain_file(context, certificate_chain.c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(context, private_key.c_str(), SSL_FILETYPE_PEM) != 1) {
