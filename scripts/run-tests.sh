@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: the back end through ctest, the renderer with Vitest, and
-# the end-to-end suite against the real application under Xvfb; when clang is
-# present, a short run of the TDS token fuzzer; with VANTREL_SANITIZE=1, the
-# back-end tests again in a build under AddressSanitizer and UBSan. Ends with
-# one line that adds up the runners' counts.
+# the end-to-end suite against the real application under Xvfb, the benchmarks
+# in their small sizes; when clang is present, a short run of the TDS token
+# fuzzer; with VANTREL_SANITIZE=1, the back-end tests again in a build under
+# AddressSanitizer and UBSan. Ends with one line that adds up the runners' counts.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/out/build}"
@@ -94,6 +94,12 @@ echo "== end to end"
 count "$(grep -E '^# pass ' "$logs/e2e.log" | tail -1 | grep -oE '[0-9]+')" \
       "$(grep -E '^# fail ' "$logs/e2e.log" | tail -1 | grep -oE '[0-9]+')" \
       "$(grep -E '^# skipped ' "$logs/e2e.log" | tail -1 | grep -oE '[0-9]+')"
+
+# Prints figures only; it fails only when it cannot run.
+echo "== page benchmark (small; 24000 cases give about 100,000 rows)"
+(cd "$root/tests/e2e" && VANTREL_APP="$build/backend/quillmere" VANTREL_BUILD="$build" \
+    node bench/page_load.js --cases "${VANTREL_PAGE_BENCH_CASES:-2000}") 2>&1 | tee "$logs/page-bench.log"
+[[ ${PIPESTATUS[0]} -eq 0 ]] || failed+=(page-benchmark)
 
 ((${#failed[@]})) && echo "failing suites: ${failed[*]}"
 echo "all: $passed_total passed, $failed_total failed, $skipped_total skipped"

@@ -78,12 +78,22 @@ TEST(AnswerParts, PartsCoverTheArrayInWholePieces) {
     const auto parts = answer_parts(text, 100, 1000);
     ASSERT_GT(parts.size(), 3u);
     Json out = Json::array();
-    for (const auto& part : parts) {
+    for (const auto& part : parts) {  // ASCII: units are bytes
         ASSERT_FALSE(part.pieces.empty());
         const std::string bytes = text.substr(part.begin, part.end - part.begin);
         for (const auto& element : reassembled(bytes, part.pieces)) out.push_back(element);
     }
     EXPECT_EQ(out, array);
+}
+
+TEST(AnswerParts, PieceOffsetsCountUtf16Units) {
+    // Two, three and four UTF-8 bytes: one, one and two units (a surrogate pair).
+    const std::string text = "[\"\xC3\xA4\",\"\xE2\x82\xAC\",\"\xF0\x9F\x98\x80\",\"a\"]";
+    const auto parts = answer_parts(text, 1, 1 << 20);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].begin, 1u);
+    EXPECT_EQ(parts[0].end, text.size() - 1);
+    EXPECT_EQ(parts[0].pieces, (std::vector<std::size_t>{0, 3, 4, 7, 8, 12, 13, 16}));
 }
 
 TEST(AnswerParts, AnythingButAnArrayIsOnePartWithoutPieces) {

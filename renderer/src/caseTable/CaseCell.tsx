@@ -5,6 +5,9 @@ import { cellTextOrDash } from './cellText';
 import type { ColumnId } from './columns';
 import { TagCell } from './TagCell';
 
+/** Marks the cells of end-aligned columns. */
+const END = 'caseCell--end';
+
 function Text({ className, value }: { className: string; value: string | null | undefined }) {
   return <span className={className}>{cellTextOrDash(value)}</span>;
 }
@@ -14,7 +17,7 @@ function CreatedCell({ item }: { item: CaseSummary }) {
   const days = daysOpen(item.createdDate);
   const tone = level === 'danger' ? ' colDate--old' : level === 'warn' ? ' colDate--aging' : '';
   return (
-    <span className={`colDate${tone}`}>
+    <span className={`colDate${tone} ${END}`}>
       <span className="colDateMain">{formatDate(item.createdDate)}</span>
       {days !== null && <span className="colDateSub">{days}d</span>}
     </span>
@@ -25,14 +28,14 @@ function DeadlineCell({ item }: { item: CaseSummary }) {
   const text = formatDeadline(item);
   if (text === '') {
     return (
-      <span className="colDeadline">
+      <span className={`colDeadline ${END}`}>
         <span className="deadlineEmpty">-</span>
       </span>
     );
   }
   const badge = deadlineBadge(item);
   return (
-    <span className="colDeadline">
+    <span className={`colDeadline ${END}`}>
       <span className={`dlCell dlCell--${badge.tone}`}>
         <span className="dlCellDate">{text}</span>
         {badge.text !== '' && <span className="dlCellDays">{badge.text}</span>}
@@ -84,7 +87,7 @@ export function CaseCell({ id, item }: { id: ColumnId; item: CaseSummary }) {
     case 'mobile':
       return <Text className="optionalText" value={person.mobilePhone} />;
     case 'attached':
-      return <span className="numericCell">{item.attachedPeopleCount}</span>;
+      return <span className={`numericCell ${END}`}>{item.attachedPeopleCount}</span>;
     case 'missingMain':
       return <span className="optionalText">{item.hasMissing01Main ? 'Yes' : 'No'}</span>;
     case 'location':
@@ -94,6 +97,6 @@ export function CaseCell({ id, item }: { id: ColumnId; item: CaseSummary }) {
     case 'referredBy':
       return <Text className="optionalText" value={item.referredBy} />;
     case 'reportedDate':
-      return <Text className="optionalText" value={item.reportedDate} />;
+      return <Text className={`optionalText ${END}`} value={item.reportedDate} />;
   }
 }

@@ -1,4 +1,4 @@
-import { memo } from 'react';
+import { Fragment, memo, useCallback } from 'react';
 import { flexRender, type Row } from '@tanstack/react-table';
 import type { CaseSummary } from '../types';
 import './columnMeta';
@@ -28,10 +28,12 @@ export const CaseRowView = memo(function CaseRowView({
   onSelectCase,
 }: CaseRowViewProps) {
   const caseNumber = row.original.caseNumber;
+  // A recycled element shows another index: a new callback makes the virtualizer measure it again.
+  const measure = useCallback((element: HTMLElement | null) => measureRef(element), [measureRef, index]);
   return (
     <button
       type="button"
-      ref={measureRef}
+      ref={measure}
       className={`caseRow${selected ? ' selected' : ''}`}
       role="option"
       id={`case-row-${caseNumber}`}
@@ -42,13 +44,9 @@ export const CaseRowView = memo(function CaseRowView({
       style={{ transform: `translateY(${start}px)`, gridTemplateColumns: template, minWidth }}
       onClick={() => onSelectCase(caseNumber)}
     >
+      {/* Each cell's own element is the grid item: fewer elements to lay out while scrolling. */}
       {row.getVisibleCells().map((cell) => (
-        <span
-          key={cell.column.id}
-          className={`caseCell${cell.column.columnDef.meta?.align === 'end' ? ' caseCell--end' : ''}`}
-        >
-          {flexRender(cell.column.columnDef.cell, cell.getContext())}
-        </span>
+        <Fragment key={cell.column.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</Fragment>
       ))}
     </button>
   );

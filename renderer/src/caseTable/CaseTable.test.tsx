@@ -122,7 +122,7 @@ describe('CaseTable', () => {
     const row = screen.getAllByRole('option')[0]!;
     expect(row.id).toBe('case-row-C4');
     expect(row.getAttribute('data-index')).toBe('0');
-    expect(row.querySelectorAll('.caseCell')).toHaveLength(7);
+    expect(row.children).toHaveLength(7);
     expect(within(row).getByText('Di').className).toBe('colPerson');
   });
 

@@ -8,7 +8,7 @@ import {
   type SortingState,
 } from '@tanstack/react-table';
 import { useVirtualizer } from '@tanstack/react-virtual';
-import type { CaseFilterState } from '../cases';
+import { DEFAULT_FILTERS, type CaseFilterState } from '../cases';
 import type { CaseSummary } from '../types';
 import { CaseRowView } from './CaseRowView';
 import { ColumnPicker } from './ColumnPicker';
@@ -24,6 +24,7 @@ import { TABLE_COLUMNS } from './tableColumns';
 import { useColumnArrangement } from './useColumnArrangement';
 import { useElementWidth } from './useElementWidth';
 import { useTablePopovers } from './useTablePopovers';
+import { nextUniverse, rowsInData, type RowUniverse } from './rowUniverse';
 
 export interface CaseTableProps {
   data: CaseSummary[];
@@ -55,10 +56,21 @@ export function CaseTable({
   const arrangement = useColumnArrangement();
   const popovers = useTablePopovers(listRef);
   const containerWidth = useElementWidth(tableRef);
-  const columnFilters = useMemo(() => columnFiltersFor(filters), [filters]);
+  // Only the six keys the table filters by; a search keystroke leaves the column filters alone.
+  const { assignees, types, statuses, tags, createdAge, deadline } = filters;
+  const columnFilters = useMemo(
+    () => columnFiltersFor({ ...DEFAULT_FILTERS, assignees, types, statuses, tags, createdAge, deadline }),
+    [assignees, types, statuses, tags, createdAge, deadline],
+  );
+
+  const universeRef = useRef<RowUniverse<CaseSummary> | null>(null);
+  const universe = useMemo(() => {
+    universeRef.current = nextUniverse(universeRef.current, data);
+    return universeRef.current;
+  }, [data]);
 
   const table = useReactTable({
-    data,
+    data: universe.all as CaseSummary[],
     columns: TABLE_COLUMNS,
     state: {
       sorting,
@@ -76,7 +88,8 @@ export function CaseTable({
     getRowId: rowId,
   });
 
-  const rows = table.getRowModel().rows;
+  const sortedRows = table.getRowModel().rows;
+  const rows = useMemo(() => rowsInData(sortedRows, universe, data), [sortedRows, universe, data]);
   const visibleColumns = table.getVisibleLeafColumns();
   const visibleIds = useMemo(() => visibleColumns.map((column) => column.id as ColumnId), [visibleColumns]);
   const columnsKey = visibleIds.join(' ');
@@ -98,6 +111,12 @@ export function CaseTable({
     estimateSize: () => ROW_ESTIMATE_PX,
     overscan: OVERSCAN_ROWS,
   });
+
+  // Rows are drawn in recycled elements, one per position in the window, so sorting, filtering
+  // and scrolling update texts instead of building new rows, and a focused row stays in place.
+  const virtualItems = virtualizer.getVirtualItems();
+  const slotCount = useRef(64);
+  while (slotCount.current < virtualItems.length) slotCount.current *= 2;
 
   const selectedIndex = useMemo(
     () => (selectedCaseNumber === null ? -1 : rows.findIndex((row) => row.id === selectedCaseNumber)),
@@ -254,12 +273,12 @@ export function CaseTable({
       >
         {rows.length > 0 ? (
           <div className="caseListInner" style={{ height: virtualizer.getTotalSize(), width: innerWidth, position: 'relative' }}>
-            {virtualizer.getVirtualItems().map((item) => {
+            {virtualItems.map((item) => {
               const row = rows[item.index];
               if (!row) return null;
               return (
                 <CaseRowView
-                  key={row.id}
+                  key={item.index % slotCount.current}
                   row={row}
                   index={item.index}
                   start={item.start}

@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from 'react';
-import type { Note } from '../types';
 import { failureText } from '../app/failureText';
+import type { Note } from '../types';
 
 const ERROR_ID = 'note-composer-error';
 

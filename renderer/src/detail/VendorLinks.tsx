@@ -1,7 +1,7 @@
-import { useToast } from '../toast';
-import { ExternalLinkIcon } from '../icons/Icon';
-import { buildVendorCaseUrl, VENDOR_SECTIONS, type VendorSection } from './vendorUrl';
 import { failureText } from '../app/failureText';
+import { ExternalLinkIcon } from '../icons/Icon';
+import { useToast } from '../toast';
+import { buildVendorCaseUrl, VENDOR_SECTIONS, type VendorSection } from './vendorUrl';
 
 /** The three buttons that open the case in the vendor's web application. */
 export function VendorLinks({ fileId }: { fileId: string }) {

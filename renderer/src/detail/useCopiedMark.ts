@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
+import { failureText } from '../app/failureText';
 import { useToast } from '../toast';
 import { COPY_FAILED_TEXT, copyToClipboard } from './clipboard';
-import { failureText } from '../app/failureText';
 
 export const COPIED_MARK_MS = 1600;
 

@@ -29,13 +29,6 @@ export async function headerButton(page, label, kind = 'sort') {
   return handle;
 }
 
-/** Texts of one column's cells in the rendered rows, top to bottom. */
-export function columnTexts(page, columnIndex) {
-  return page.$$eval('.caseRow', (rows, at) => rows
-    .sort((a, b) => Number(a.dataset.index) - Number(b.dataset.index))
-    .map((row) => row.children[at]?.textContent ?? ''), columnIndex);
-}
-
 /** Waits until `probe` (run in the page) answers a truthy value. */
 export function waitInPage(page, probe, what, arg) {
   return waitFor(() => page.evaluate(probe, arg), { timeoutMs: 10_000, what });

@@ -32,16 +32,12 @@ export async function timedPageLoad(page, { timeoutMs = 240_000 } = {}) {
       frames += 1;
       if (running) requestAnimationFrame(onFrame);
     };
-    // The parts of the answer as they arrive (whole array elements; the brackets and
-    // the commas between parts are not sent).
+    // The parts of the answer read from the scheme.
     const Request = window.XMLHttpRequest;
-    let partBytes = 0;
     let partCount = 0;
     window.XMLHttpRequest = function CountedRequest() {
       const request = new Request();
-      request.addEventListener('load', () => {
-        if (request.response instanceof ArrayBuffer) { partBytes += request.response.byteLength; partCount += 1; }
-      });
+      request.addEventListener('load', () => { partCount += 1; });
       return request;
     };
     const parsesAtTick = [];
@@ -59,6 +55,11 @@ export async function timedPageLoad(page, { timeoutMs = 240_000 } = {}) {
     }
     const ms = performance.now() - started;
     if (lastFrame !== null) maxFrameGapMs = Math.max(maxFrameGapMs, performance.now() - lastFrame);
+    // The size of the answer's JSON, outside the timed part: the page's own serialization
+    // of the cases writes the same text as the back end (no blanks, UTF-8).
+    const encoder = new TextEncoder();
+    let answerBytes = cases.length > 0 ? 1 + cases.length : 2;
+    for (const record of cases) answerBytes += encoder.encode(JSON.stringify(record)).length;
     return {
       ms,
       cases: cases.length,
@@ -69,7 +70,7 @@ export async function timedPageLoad(page, { timeoutMs = 240_000 } = {}) {
       ticksWhileParsing: parsesAtTick.filter((n) => n > 0 && n < parses).length,
       parses,
       parts: partCount,
-      answerBytes: partCount > 0 ? partBytes + partCount + 1 : null,
+      answerBytes,
     };
   })().then((result) => Object.assign(window.__vantrelLoadProbe, { done: true, result }),
     (reason) => Object.assign(window.__vantrelLoadProbe, { done: true, failure: String(reason) })); });

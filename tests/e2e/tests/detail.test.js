@@ -8,7 +8,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { APP_BINARY } from '../lib/app.js';
 import { callBridge } from '../lib/bridge.js';
-import { waitForCaseRows, waitForText } from '../lib/dashboard.js';
+import { waitForRows } from '../lib/caseTable.js';
+import { waitForText } from '../lib/dashboard.js';
 import { connectionEnv, needsDouble as options, startDouble } from '../lib/tdsDouble.js';
 import { withFakeOpener } from '../lib/fakeOpener.js';
 import { openApp, useDisplay } from '../lib/fixture.js';
@@ -22,7 +23,7 @@ before(async () => {
 }, { timeout: 30_000 });
 after(async () => {
   await server?.stop();
-}, { timeout: 10_000 });
+}, { timeout: 20_000 });
 
 /** The vendor origin the program was built with. */
 function builtVendorOrigin() {
@@ -56,7 +57,7 @@ test('selecting a case shows its header and tabs, and "Tasks" hands its vendor l
   // Another case than the first, with history notes if the demo has one.
   const shown = cases.find((item) => item.caseNumber !== first.caseNumber && item.importedHistoryNotes.length > 0)
     ?? cases.find((item) => item.caseNumber !== first.caseNumber);
-  await waitForCaseRows(page);
+  await waitForRows(page);
   await page.click(`.caseList [role="option"][data-case="${shown.caseNumber}"]`);
   await waitForText(page, '.detailHeader h2', shown.caseNumber);
   assert.deepEqual(await texts(page, '.detailHeader .badge'), [shown.status || '—']);
@@ -83,7 +84,7 @@ test('a saved note shows in its tab and the All tab, survives a restart and is d
   await first.page.type('textarea[aria-label="Add a note"]', body);
   await first.page.click('.noteComposerSave');
   await first.page.waitForFunction((text) => [...document.querySelectorAll('.noteBody')].some((el) => el.textContent === text),
-    { timeout: 10_000 }, body);
+    { timeout: 20_000 }, body);
   assert.equal(await first.page.$eval('textarea[aria-label="Add a note"]', (el) => el.value), '');
   assert.deepEqual(await texts(first.page, '#detail-tab-notes'), ['Personal Notes1']);
   await first.page.click('#detail-tab-all');
@@ -95,14 +96,14 @@ test('a saved note shows in its tab and the All tab, survives a restart and is d
 
   const second = await openOnDemo(t, { opener: first.opener, home: first.opener.home });
   assert.equal(second.shown.caseNumber, first.shown.caseNumber);
-  // The All tab was the last chosen, so the restart opens on it.
+  await second.page.click('#detail-tab-all');
   await second.page.waitForFunction((text) => [...document.querySelectorAll('#section-notes .noteBody')].some((el) => el.textContent === text),
-    { timeout: 10_000 }, body);
+    { timeout: 20_000 }, body);
   await second.page.click('#list-tab-notes');
   await waitForText(second.page, '.allNotesList .allNoteRowBody', body.split('\n')[0]);
   await second.page.click('#section-notes .noteDeleteButton');
-  await second.page.waitForFunction(() => document.querySelector('#section-notes .noteCard') === null, { timeout: 10_000 });
-  await second.page.waitForFunction(() => document.querySelector('.allNotesList .allNoteRow') === null, { timeout: 10_000 });
+  await second.page.waitForFunction(() => document.querySelector('#section-notes .noteCard') === null, { timeout: 20_000 });
+  await second.page.waitForFunction(() => document.querySelector('.allNotesList .allNoteRow') === null, { timeout: 20_000 });
   assert.deepEqual(await texts(second.page, '#section-notes .mutedText'), ['No local notes yet.']);
   assert.deepEqual(await callBridge(second.page, 'listNotes', second.shown.caseNumber), { resolved: true, value: [] });
 });

@@ -16,8 +16,9 @@ namespace vantrel::platform {
 std::vector<std::size_t> json_array_pieces(std::string_view json, std::size_t piece_bytes);
 
 // What the page reads under one token: a byte range of the answer and the
-// pieces in it (flat pairs relative to `begin`). No pieces: the page parses
-// the part as one JSON text.
+// pieces in it, as flat pairs of offsets in UTF-16 code units from `begin`
+// (the page slices the decoded text, whose indices count those units). No
+// pieces: the page parses the part as one JSON text.
 struct AnswerPart {
     std::size_t begin = 0;
     std::size_t end = 0;

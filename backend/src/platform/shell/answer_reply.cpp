@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace vantrel::platform {
 
@@ -16,6 +17,13 @@ class PartDevice final : public QIODevice {
 public:
     PartDevice(HeldPart part, QObject* parent) : QIODevice(parent), part_(std::move(part)), bytes_(part_.bytes()) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    // The job ends on the GUI thread; returning a large answer's pages to the
+    // system takes tens of milliseconds, so the last part frees it elsewhere.
+    ~PartDevice() override {
+        if (part_.answer.use_count() == 1 && part_.answer->size() >= kFreeElsewhereBytes) {
+            std::thread([answer = std::move(part_.answer)]() mutable { answer.reset(); }).detach();
+        }
     }
     qint64 size() const override { return static_cast<qint64>(bytes_.size()); }
     bool isSequential() const override { return false; }
@@ -30,7 +38,8 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    const HeldPart part_;
+    static constexpr std::size_t kFreeElsewhereBytes = 16 * 1024 * 1024;
+    HeldPart part_;
     const std::string_view bytes_;
 };
 
@@ -48,7 +57,7 @@ void serve_answer(QWebEngineUrlRequestJob* job, AnswerStore& store) {
     const std::string path = job->requestUrl().path().toStdString();
     auto part = store.take(std::string_view(path).substr(kAnswerPath.size()));
     if (!part) return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-    job->reply("application/json", new PartDevice(std::move(*part), job));
+    job->reply("application/json; charset=utf-8", new PartDevice(std::move(*part), job));
 }
 
 }  // namespace vantrel::platform

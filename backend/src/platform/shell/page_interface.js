@@ -27,14 +27,13 @@
     return btoa(text);
   }
 
-  // The bytes of one part of an answer, as a Uint8Array.
+  // The text of one part of an answer.
   function readPart(token) {
     return new Promise(function (resolve, reject) {
       const request = new window.XMLHttpRequest();
       request.open('GET', ANSWER_URL + token);
-      request.responseType = 'arraybuffer';
       request.onload = function () {
-        if (request.status === 200 && request.response) resolve(new Uint8Array(request.response));
+        if (request.status === 200) resolve(request.responseText);
         else reject(UNREADABLE);
       };
       request.onerror = function () { reject(UNREADABLE); };
@@ -55,26 +54,25 @@
     };
   })();
 
-  // Appends the elements of the pieces (flat [start, end, ...] byte ranges of
-  // whole array elements) to `elements`, a slice at a time.
-  async function parsePieces(bytes, pieces, decoder, elements) {
+  // Appends the elements of the part's pieces (flat [start, end, ...] ranges
+  // of whole array elements) to `elements`, a slice at a time.
+  async function parsePieces(text, pieces, elements) {
+    // Offsets that do not fit the text: the part is still whole elements.
+    if (pieces[pieces.length - 1] !== text.length) pieces = [0, text.length];
     let sliceEnd = 0;
     for (let next = 0; next < pieces.length; next += 2) {
       if (performance.now() >= sliceEnd) {
         await nextTurn();
         sliceEnd = performance.now() + SLICE_MS;
       }
-      const part = JSON.parse('[' + decoder.decode(bytes.subarray(pieces[next], pieces[next + 1])) + ']');
+      const part = JSON.parse('[' + text.slice(pieces[next], pieces[next + 1]) + ']');
       for (let i = 0; i < part.length; i += 1) elements.push(part[i]);
     }
   }
 
   // parts: [[token, pieces], ...]; a single part without pieces is one JSON text.
   async function readParts(parts) {
-    const decoder = new TextDecoder();
-    if (parts.length === 1 && parts[0][1].length === 0) {
-      return JSON.parse(decoder.decode(await readPart(parts[0][0])));
-    }
+    if (parts.length === 1 && parts[0][1].length === 0) return JSON.parse(await readPart(parts[0][0]));
     const elements = [];
     // Parts travel while earlier ones are parsed; each comes through a small
     // pipe that only drains between slices, so several are kept in flight.
@@ -86,10 +84,10 @@
     };
     for (let k = 0; k < PARTS_IN_FLIGHT; k += 1) startReading(k);
     for (let k = 0; k < parts.length; k += 1) {
-      const bytes = await reading[k];
+      const text = await reading[k];
       reading[k] = null;
       startReading(k + PARTS_IN_FLIGHT);
-      await parsePieces(bytes, parts[k][1], decoder, elements);
+      await parsePieces(text, parts[k][1], elements);
     }
     return elements;
   }

@@ -1,0 +1,32 @@
+import { describe, expect, it } from 'vitest';
+import { nextUniverse, rowsInData } from './rowUniverse';
+
+const a = { id: 'a' };
+const b = { id: 'b' };
+const c = { id: 'c' };
+
+describe('row universe', () => {
+  it('keeps the universe while the data only narrows or widens within it', () => {
+    const all = [a, b, c];
+    const first = nextUniverse(null, all);
+    expect(nextUniverse(first, [a, c])).toBe(first);
+    expect(nextUniverse(first, [])).toBe(first);
+    expect(nextUniverse(first, [c, a, b])).toBe(first);
+  });
+
+  it('starts afresh when the data holds a case it has not seen, such as after a reload', () => {
+    const first = nextUniverse(null, [a, b]);
+    const reloaded = [{ id: 'a' }, { id: 'b' }];
+    const next = nextUniverse(first, reloaded);
+    expect(next.all).toBe(reloaded);
+    expect(next.members.has(a)).toBe(false);
+    expect(nextUniverse(nextUniverse(null, [a]), [a, b]).all).toEqual([a, b]);
+  });
+
+  it('picks the rows of the data in sorted order', () => {
+    const universe = nextUniverse(null, [a, b, c]);
+    const sorted = [c, a, b].map((original) => ({ original }));
+    expect(rowsInData(sorted, universe, [a, c]).map((row) => row.original)).toEqual([c, a]);
+    expect(rowsInData(sorted, universe, universe.all)).toBe(sorted);
+  });
+});
