@@ -5,10 +5,11 @@ import { after, before, test } from 'node:test';
 import { needsApp, openApp, useDisplay } from '../lib/fixture.js';
 import { longestGuiStall, monotonicMs, timedPageLoad } from '../lib/load_probe.js';
 import { doubleConnectionEnv, doubleMissingReason, startDouble } from '../lib/tds.js';
+import { waitFor } from '../lib/util.js';
 
 const CASES = 30_000;
 const PASSWORD = `e2e-${process.pid}-${Date.now()}`;
-const options = { ...needsApp, skip: needsApp.skip || doubleMissingReason() || false, timeout: 300_000 };
+const options = { ...needsApp, skip: needsApp.skip || doubleMissingReason() || false, timeout: 540_000 };
 
 const display = useDisplay();
 let server = null;
@@ -23,6 +24,9 @@ test('a page timer keeps firing while 30,000 cases load', options, async (t) => 
   const { app, page } = await openApp(t, display(), {
     env: { ...doubleConnectionEnv(server.port, PASSWORD), VANTREL_GUI_HEARTBEAT_MS: '10' },
   });
+  // The page loads the cases by itself at start; measure a load of our own once that one is done.
+  await waitFor(() => page.evaluate(() => document.querySelector('.caseRow') !== null
+    && document.querySelector('.skeletonList') === null), { timeoutMs: 240_000, intervalMs: 1000, what: 'the page\'s own first load' });
   const from = monotonicMs();
   const load = await timedPageLoad(page);
   const to = monotonicMs();
