@@ -42,6 +42,9 @@ export default defineConfig({
   test: {
     // One environment per worker instead of per file: the suite stays fast on small machines.
     isolate: false,
+    // The first test of a file also pays for transforming its modules; on a shared, busy
+    // machine that alone can pass the default 5 s.
+    testTimeout: 20_000,
     projects: [
       // The pure rules (those of the detail pane too) need no DOM; they run in both zones.
       ...DATE_ZONES.map((zone) => ({

@@ -191,9 +191,20 @@ std::optional<std::uint16_t> wait_for_port(const std::string& log_path) {
 }
 
 
+// The process's own peak resident size in MiB. Not the waiting parent's
+// rusage: a spawned child counts the parent's pages until it runs its program.
+double own_peak_mib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
 // A fresh process of this program: `args` after the program name; answers
-// its figures and its peak resident size in MiB.
-std::pair<Figures, double> run_child(const std::filesystem::path& dir, std::vector<std::string> args) {
+// its figures, among them its peak resident size in MiB ("peak").
+Figures run_child(const std::filesystem::path& dir, std::vector<std::string> args) {
     const std::string figures = (dir / "figures.txt").string();
     std::filesystem::remove(figures);
     args.insert(args.begin(), "/proc/self/exe");
@@ -203,11 +214,10 @@ std::pair<Figures, double> run_child(const std::filesystem::path& dir, std::vect
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {{}, 0};
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {};
     int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    return {read_figures(figures), static_cast<double>(usage.ru_maxrss) / 1024.0};
+    ::waitpid(pid, &status, 0);
+    return read_figures(figures);
 }
 
 // Child: fold plus JSON alone, on rows put in the table first (not timed),
@@ -255,6 +265,7 @@ int load_child(const std::string& log_path, const std::string& figures_path) {
         figures[fmt::format("load{}", round)] = seconds_since(start);
     }
     figures["json_mib"] = memory.json.size() / 1048576.0;
+    figures["peak"] = own_peak_mib();
     write_figures(figures_path, figures);
     return 0;
 }
@@ -283,14 +294,14 @@ int main(int argc, char** argv) {
     fmt::print("export rows: {}\n", row_count);
 
     // Fold plus JSON alone, in a fresh process.
-    auto [fold, fold_mib] = run_child(dir, {"--fold-child", std::to_string(row_count), "-"});
+    Figures fold = run_child(dir, {"--fold-child", std::to_string(row_count), "-"});
     if (fold.count("round2") == 0) {
         std::fprintf(stderr, "the fold round failed\n");
         return 1;
     }
-    fmt::print("fold+JSON text: first load {:.3f} s, second load {:.3f} s, {:.0f} rows/s (first), peak {:.1f} MiB\n",
-               fold["round1"], fold["round2"], row_count / fold["round1"], fold_mib);
-    auto [tree, tree_mib] = run_child(dir, {"--tree-child", std::to_string(row_count), "-"});
+    fmt::print("fold+JSON text: first load {:.3f} s, second load {:.3f} s, {:.0f} rows/s (first)\n", fold["round1"],
+               fold["round2"], row_count / fold["round1"]);
+    Figures tree = run_child(dir, {"--tree-child", std::to_string(row_count), "-"});
     if (tree.count("tree")) {
         fmt::print("  for comparison, the JSON tree (cases_to_json) of the same cases: {:.3f} s\n", tree["tree"]);
     }
@@ -315,15 +326,15 @@ int main(int argc, char** argv) {
     ::unsetenv("MAXIENT_SQLSERVER_PASSWORD");
 
     // End to end in a fresh process; the diagnostic lines go to a file.
-    auto [load, load_mib] = run_child(dir, {"--load-child", (dir / "load.log").string()});
+    Figures load = run_child(dir, {"--load-child", (dir / "load.log").string()});
     const bool loaded = load.count("load2") != 0;
     if (!loaded) {
         std::fprintf(stderr, "the load failed; see %s\n", (dir / "load.log").c_str());
     } else {
         fmt::print("load_cases (server to JSON text) end to end: first {:.3f} s, second {:.3f} s, {:.0f} rows/s\n",
                    load["load1"], load["load2"], row_count / load["load1"]);
-        fmt::print("peak resident {:.1f} MiB for {:.1f} MiB of JSON: {:.2f}x the JSON\n", load_mib, load["json_mib"],
-                   load_mib / load["json_mib"]);
+        fmt::print("peak resident {:.1f} MiB for {:.1f} MiB of JSON: {:.2f}x the JSON\n", load["peak"],
+                   load["json_mib"], load["peak"] / load["json_mib"]);
     }
 
     if (run_tsql) {

@@ -8,7 +8,6 @@ afterEach(() => {
 });
 
 describe('entry script', () => {
-  // The first import transforms every module of the page, which takes a while on a busy machine.
   it('installs the bridge before rendering the page inside the toast provider', async () => {
     installFakeShell();
     document.body.innerHTML = '<div id="root"></div>';
@@ -19,5 +18,5 @@ describe('entry script', () => {
     expect(typeof window.quillmere.loadCases).toBe('function');
     expect(typeof window.quillmere.onUpdateStatus).toBe('function');
     expect(await screen.findByRole('heading', { name: 'Vantrel' })).toBeTruthy();
-  }, 30_000);
+  });
 });

@@ -11,7 +11,7 @@ import { appMissingReason, launchApp, makeHome } from '../lib/app.js';
 import { startDisplay } from '../lib/display.js';
 import { longestGuiStall, monotonicMs, sampleMemory, timedPageLoad } from '../lib/load_probe.js';
 import { DOUBLE_DATABASE, DOUBLE_USER, doubleConnectionEnv, doubleMissingReason, startDouble } from '../lib/tds.js';
-import { waitFor } from '../lib/util.js';
+import { freePort, sleep, waitFor } from '../lib/util.js';
 
 const PASSWORD = `bench-${process.pid}`;
 const HEARTBEAT_MS = 5;
@@ -68,17 +68,21 @@ async function main() {
     const floor = await tsqlSeconds(server.dir, server.port, sql);
     console.log(`tsql floor (same query, same double, output to a file): ${fixed(floor)} s`);
 
+    // The dashboard loads the cases itself at start-up; that load is sent to a closed port
+    // and fails at once, and the benchmark's loads find the double through a .env file,
+    // which every load reads again.
+    const closedPort = await freePort();
     app = await launchApp({
       display: display.display, home: home.home, dataHome: home.dataHome,
-      env: { ...doubleConnectionEnv(server.port, PASSWORD), VANTREL_GUI_HEARTBEAT_MS: String(HEARTBEAT_MS) },
+      env: { ...doubleConnectionEnv(closedPort, PASSWORD), VANTREL_GUI_HEARTBEAT_MS: String(HEARTBEAT_MS) },
     });
     const page = await app.connect();
-    // A load the page itself starts at start-up is not part of the figures.
-    await new Promise((resolve) => setTimeout(resolve, 1000));
-    if (app.stderr.includes('loading cases from')) {
-      await waitFor(() => /grouped into \d+ cases|failed/.test(app.stderr), { timeoutMs: 120_000, what: 'the start-up load' });
-      await new Promise((resolve) => setTimeout(resolve, 2000));
-    }
+    const startUpLoad = new RegExp(`connecting to SQL Server at \\S*${closedPort}`);
+    await waitFor(() => startUpLoad.test(app.stderr), { timeoutMs: 20_000, what: 'the start-up load' })
+      .catch(() => undefined);  // a page without a start-up load
+    await sleep(2000);
+    const { MAXIENT_SQLSERVER_CONNECTION_STRING: connection } = doubleConnectionEnv(server.port, PASSWORD);
+    await writeFile(path.join(home.home, '.env'), `MAXIENT_SQLSERVER_CONNECTION_STRING="${connection}"\n`);
     for (let round = 1; round <= rounds; round += 1) {
       const memory = sampleMemory(app.child.pid);
       const from = monotonicMs();
@@ -86,7 +90,7 @@ async function main() {
       const to = monotonicMs();
       const peak = await memory.stop();
       // Lines come every half second; wait for the one that closes the load's window.
-      await new Promise((resolve) => setTimeout(resolve, 700));
+      await sleep(700);
       const stall = longestGuiStall(app.stderr, from, to);
       const backEnd = [...app.stderr.matchAll(/grouped into \d+ cases in (\S+)/g)].at(-1)?.[1];
       const jsonMiB = load.answerBytes ? load.answerBytes / 1048576 : null;

@@ -24,22 +24,27 @@ export function doubleMissingReason() {
 }
 
 /**
- * Writes a demo export of `cases` cases and serves it; resolves with the port, the
- * fixture's path and `stop()`. `extraArgs` go to the double (for instance `--silent`).
+ * Writes a demo export of `cases` cases laid out around `baseDate` and serves it on `port`
+ * (0: the double chooses); resolves with the port, the fixture's path and folder, the CA file
+ * the double made, and `stop()`. `extraArgs` go to the double (for instance `--silent`); they
+ * may be a function of the double's folder, for files it reads.
  */
-export async function startDouble({ password, cases = 12, extraArgs = [], startTimeoutMs = 15_000 }) {
+export async function startDouble({
+  password, cases = 12, baseDate = '2025-01-15', port = 0, extraArgs = [], startTimeoutMs = 15_000,
+}) {
   const dir = await mkdtemp(path.join(tmpdir(), 'vantrel-e2e-tds-'));
   const fixture = path.join(dir, 'fixture.json');
   const made = await run('python3', [GENERATOR, '--out', fixture, '--cases', String(cases), '--password', password,
-    '--user', DOUBLE_USER, '--base-date', '2025-01-15'], { timeoutMs: 600_000 });
+    '--user', DOUBLE_USER, '--base-date', baseDate], { timeoutMs: 600_000 });
   if (made.code !== 0) {
     await rm(dir, { recursive: true, force: true });
     throw new Error(`the demo-data generator failed: ${made.stderr}`);
   }
-  const child = spawn(TDS_DOUBLE, ['--fixture', fixture, '--port', '0', '--tls', ...extraArgs], { stdio: ['pipe', 'pipe', 'pipe'] });
+  const args = typeof extraArgs === 'function' ? await extraArgs(dir) : extraArgs;
+  const child = spawn(TDS_DOUBLE, ['--fixture', fixture, '--port', String(port), '--tls', ...args], { stdio: ['pipe', 'pipe', 'pipe'] });
   let out = '';
   child.stderr.on('data', (chunk) => { out += chunk; });
-  const port = await within(new Promise((resolve, reject) => {
+  const chosen = await within(new Promise((resolve, reject) => {
     child.stdout.on('data', (chunk) => {
       out += chunk;
       const match = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
@@ -55,11 +60,11 @@ export async function startDouble({ password, cases = 12, extraArgs = [], startT
     }
     await rm(dir, { recursive: true, force: true });
   };
-  if (!port) {
+  if (!chosen) {
     await stop();
     throw new Error(`tds_double did not report its port: ${out}`);
   }
-  return { port, fixture, dir, stop };
+  return { port: chosen, fixture, dir, caFile: /ca file (.+)/.exec(out)?.[1] ?? null, stop };
 }
 
 /** The environment that points the program's case load at the double on `port`. */

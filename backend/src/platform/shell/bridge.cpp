@@ -28,7 +28,7 @@ std::string not_allowed(const std::string& name) { return "Command " + name + " 
 std::string not_found(const std::string& name) { return "Command " + name + " not found"; }
 
 // Answers up to this size cross the channel as text; converting a larger one
-// for the channel would hold the GUI thread, so it waits under a token.
+// for the channel would hold the GUI thread, so it waits in parts under tokens.
 // VANTREL_CHANNEL_ANSWER_LIMIT (bytes) moves the line, for tests and benchmarks.
 std::size_t channel_answer_limit() {
     if (const char* setting = std::getenv("VANTREL_CHANNEL_ANSWER_LIMIT")) {
