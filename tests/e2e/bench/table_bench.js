@@ -128,7 +128,7 @@ async function main() {
     await page.evaluateOnNewDocument(installPageProbe);
     const load = await loadFigures(page);
     await waitForRows(page);
-    const count = await page.$eval('.caseListInner', (inner) => inner.style.height);
+    const count = await page.$$eval('.caseRow', (rows) => rows.length);
     const search = await searchFigures(page);
     const sort = await sortFigures(page);
     const filter = await headerFilterFigures(page);
@@ -137,7 +137,7 @@ async function main() {
     const late = intervals.filter((interval) => interval > 16.7 + 4).length;
     const size = await page.evaluate(() => ({ width: window.innerWidth, height: window.innerHeight }));
 
-    console.log(`table benchmark: ${CASES} cases, ${TRIES} tries, window ${size.width}x${size.height}, list ${count} tall (medians)`);
+    console.log(`table benchmark: ${CASES} cases, ${TRIES} tries, window ${size.width}x${size.height}, ${count} row elements at rest (medians)`);
     console.log(`  loadCases answer to first painted rows: ${ms(median(load))}`);
     console.log(`  search keystroke to painted table:      ${ms(median(search.typed))} (typing a letter), ${ms(median(search.erased))} (erasing it)`);
     console.log(`  sort toggle to paint:                   ${ms(median(sort))}`);
