@@ -1,6 +1,7 @@
 #include "sql_cases/json_text.hpp"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 #include "platform/large_buffer.hpp"
@@ -156,9 +157,11 @@ void CaseListWriter::write(const CaseTable& table, const CaseFold& fold, std::st
                            std::vector<CaseSpan>* spans) {
     json.clear();
     const std::size_t size = case_list_json_size(table, fold);
+    std::optional<platform::PagesMadeAhead> pages;
     if (size > json.capacity()) {
         json.reserve(size);
         platform::advise_large_buffer(json.data(), json.capacity());
+        pages.emplace(json.data(), size);
     }
     if (spans) {
         spans->clear();

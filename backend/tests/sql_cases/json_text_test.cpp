@@ -112,6 +112,27 @@ TEST(CaseListJson, ReusedMemoryGivesTheSameTextAsFreshMemory) {
     EXPECT_LE(json.capacity(), std::max(capacity, json.size()));
 }
 
+// A buffer large enough that its fresh pages are made on another thread while
+// the writer fills it: the text is the same as written into kept memory.
+TEST(CaseListJson, LargeFreshBufferMatchesKeptOne) {
+    std::vector<CaseRow> rows;
+    for (int i = 0; i < 24000; ++i) {
+        CaseRow row = person(std::to_string(i / 3), "P" + std::to_string(i / 3) + "0" + std::to_string(i % 3 + 1));
+        row.notes_file_history = std::string(300, 'n') + "\r\n" + std::to_string(i);
+        rows.push_back(std::move(row));
+    }
+    Folded folded;
+    fill(folded, rows);
+    std::string fresh;
+    CaseListWriter writer;
+    writer.write(folded.table, folded.fold, fresh);
+    ASSERT_GT(fresh.size(), 32u << 20);
+    std::string kept = fresh;
+    writer.write(folded.table, folded.fold, kept);
+    EXPECT_TRUE(fresh == kept);
+    EXPECT_EQ(fresh.size(), case_list_json_size(folded.table, folded.fold));
+}
+
 struct EscapeCase {
     const char* name;
     std::string text;
