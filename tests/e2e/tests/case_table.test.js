@@ -4,7 +4,6 @@ import { after, before, test } from 'node:test';
 import { headerButton, headerTexts, renderedCases, waitForRows, waitInPage } from '../lib/caseTable.js';
 import { connectionEnv, needsDouble as options, startDouble } from '../lib/tdsDouble.js';
 import { freshHome, openApp, useDisplay } from '../lib/fixture.js';
-import { sleep } from '../lib/util.js';
 
 const DEFAULT_HEADERS = ['Case #', 'Person', 'Assignee', 'Type', 'Status', 'Created', 'Deadline'];
 
@@ -128,9 +127,6 @@ test('the picker hides a column and a dragged handle reorders them; both survive
     .map((button) => button.firstChild.textContent)) === expected, 'the new arrangement', JSON.stringify(arranged));
   assert.equal(await first.page.$eval('.columnPickerCount', (count) => count.textContent), '5');
   assert.equal(await first.page.evaluate(() => JSON.parse(localStorage.getItem('maxient.caseTable.columnVisibility.v1')).type), false);
-  // The engine commits local storage to disk in batches, a few seconds after a change; a close
-  // within that time can lose the change (seen under load), so the journey waits like a user would.
-  await sleep(6000);
   const closed = await first.app.closeWindow();
   assert.equal(closed.code, 0, first.app.stderr);
 

@@ -152,7 +152,9 @@ Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> proc
     static std::string program_name = process_args.empty() ? std::string("quillmere") : process_args.front();
     static int qt_argc = 1;
     static char* qt_argv[] = {program_name.data(), nullptr};
-    QApplication application(qt_argc, qt_argv);
+    // On the heap so that it can be torn down before the process ends (below).
+    auto application_owner = std::make_unique<QApplication>(qt_argc, qt_argv);
+    QApplication& application = *application_owner;
     QApplication::setApplicationName(QString::fromStdString(context.config.product_name));
     QApplication::setApplicationVersion(QString::fromStdString(context.config.version));
     QApplication::setQuitOnLastWindowClosed(true);
@@ -226,10 +228,12 @@ Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> proc
         Qt::QueuedConnection);
 
     application.exec();
-    // Close the page and its profile so local storage reaches the disk, then
-    // end without waiting for running command tasks.
+    // Close the page and its profile, then shut the web engine down with the
+    // application object: only that shutdown writes the local storage changes
+    // of the last seconds to disk. Then end without waiting for running command tasks.
     window.reset();
     delete profile;
+    application_owner.reset();
     std::fflush(stdout);
     std::fflush(stderr);
     ::_exit(0);
