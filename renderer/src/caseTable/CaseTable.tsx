@@ -15,7 +15,7 @@ import { ColumnPicker } from './ColumnPicker';
 import './columnMeta';
 import { columnFiltersFor, isHeaderFilterActive } from './columnFilters';
 import type { ColumnId } from './columns';
-import { fitColumnWidths, gridTemplate, preferredColumnWidth, totalRowWidth } from './columnWidths';
+import { WIDTH_SAMPLE_ROWS, fitColumnWidths, gridTemplate, preferredColumnWidth, totalRowWidth } from './columnWidths';
 import { HeaderFilterMenu } from './HeaderFilterMenu';
 import type { FilterChange, HeaderFilterOptions } from './headerMenus';
 import { FilterIcon, SearchIcon } from './icons';
@@ -95,7 +95,7 @@ export function CaseTable({
   const columnsKey = visibleIds.join(' ');
 
   const preferredWidths = useMemo(() => {
-    const cases = rows.slice(0, 200).map((row) => row.original);
+    const cases = rows.slice(0, WIDTH_SAMPLE_ROWS).map((row) => row.original);
     return Object.fromEntries(visibleIds.map((id) => [id, preferredColumnWidth(id, cases)])) as Record<ColumnId, number>;
   }, [rows, visibleIds]);
   // The rows share the width with the list's scroll bar; fitting them into the rest keeps a
