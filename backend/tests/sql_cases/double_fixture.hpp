@@ -13,8 +13,9 @@
 namespace vantrel::testing_support {
 
 inline const tds_double::TestCertificates& shared_certificates() {
+    static const tds_double::OwnedFolder folder("vantrel-sql-cases-certs");
     static const tds_double::TestCertificates certificates = [] {
-        auto made = tds_double::make_test_certificates(tds_double::make_temp_directory("vantrel-sql-cases-certs"));
+        auto made = tds_double::make_test_certificates(folder.path());
         if (!made) throw std::runtime_error(made.error().chain_text());
         return made.value();
     }();

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
         std::printf("tsql floor: skipped (tsql is not installed)\n");
         return 0;
     }
-    const std::string dir = tds_double::make_temp_directory("tds-bench");
+    const tds_double::OwnedFolder folder("tds-bench");
+    const std::string& dir = folder.path();
     std::ofstream(dir + "/freetds.conf") << "[global]\n\ttds version = 7.4\n\tencryption = require\n";
     std::ofstream(dir + "/input.sql") << sql << "\ngo\nexit\n";
     const auto floor_started = Clock::now();

@@ -212,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(TdsClient, CertificateForAnotherHostIsRefusedUnlessTrusted) {
-    const std::string dir = tds_double::make_temp_directory("tds-other-host");
+    const tds_double::OwnedFolder folder("tds-other-host");
+    const std::string& dir = folder.path();
     auto other = tds_double::make_test_certificates(dir, {"db.elsewhere.example"}, {});
     ASSERT_TRUE(other.ok());
     auto options = tls_options();

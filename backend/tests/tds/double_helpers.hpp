@@ -16,8 +16,9 @@ using namespace std::chrono_literals;
 
 // One CA and server certificate per test process.
 inline const tds_double::TestCertificates& certificates() {
+    static const tds_double::OwnedFolder folder("tds-test");
     static const tds_double::TestCertificates made = [] {
-        auto result = tds_double::make_test_certificates(tds_double::make_temp_directory("tds-test"));
+        auto result = tds_double::make_test_certificates(folder.path());
         if (!result) throw std::runtime_error(result.error().chain_text());
         return result.value();
     }();

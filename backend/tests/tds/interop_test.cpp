@@ -53,7 +53,8 @@ TEST_P(Interop, FreeTdsReadsAFixtureTable) {
     if (!have_command("tsql")) GTEST_SKIP() << "tsql (freetds-bin) is not installed";
     const bool tls = GetParam();
     auto server = start_double(fixture(), tls ? tls_options() : tds_double::DoubleOptions{});
-    const std::string dir = tds_double::make_temp_directory("freetds");
+    const tds_double::OwnedFolder folder("freetds");
+    const std::string& dir = folder.path();
     std::string conf = "[global]\n\ttds version = 7.4\n";
     conf += tls ? "\tencryption = require\n\tca file = " + certificates().ca_file + "\n\tcheck certificate hostname = yes\n"
                 : "\tencryption = off\n";
@@ -72,7 +73,8 @@ TEST_P(Interop, FreeTdsReadsAFixtureTable) {
 TEST_P(Interop, FreeTdsIsRefusedWithAWrongPassword) {
     if (!have_command("tsql")) GTEST_SKIP() << "tsql (freetds-bin) is not installed";
     auto server = start_double(fixture(), GetParam() ? tls_options() : tds_double::DoubleOptions{});
-    const std::string dir = tds_double::make_temp_directory("freetds");
+    const tds_double::OwnedFolder folder("freetds");
+    const std::string& dir = folder.path();
     write_file(dir + "/freetds.conf", std::string("[global]\n\ttds version = 7.4\n\tencryption = ") +
                                           (GetParam() ? "require" : "off") + "\n");
     const auto out = run("FREETDSCONF=" + dir + "/freetds.conf TDSVER=7.4 timeout 20 tsql -H 127.0.0.1 -p " +

@@ -32,22 +32,6 @@ int usage() {
     return 2;
 }
 
-// Removes a folder and what it holds when the program ends.
-class OwnedFolder {
-public:
-    explicit OwnedFolder(std::string path) : path_(std::move(path)) {}
-    ~OwnedFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    OwnedFolder(const OwnedFolder&) = delete;
-    OwnedFolder& operator=(const OwnedFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 bool read_raw_results(const std::string& path, std::vector<std::vector<std::uint8_t>>& out) {
     std::ifstream file(path);
     if (!file) return false;
@@ -111,7 +95,7 @@ int main(int argc, char** argv) {
     std::optional<OwnedFolder> certificate_folder;
     if (tls) {
         if (cert.empty() || key.empty()) {
-            certificate_folder.emplace(make_temp_directory("tds-double"));
+            certificate_folder.emplace("tds-double");
             auto made = make_test_certificates(certificate_folder->path());
             if (!made) {
                 std::cerr << "tds_double: " << made.error().chain_text() << "\n";

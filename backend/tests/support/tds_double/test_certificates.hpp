@@ -1,6 +1,8 @@
 #pragma once
 // A throw-away CA and a server certificate signed by it, made at test time.
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "error.hpp"
@@ -21,5 +23,21 @@ Result<TestCertificates> make_test_certificates(const std::string& directory,
 
 // A fresh directory under the system's temporary folder.
 std::string make_temp_directory(const std::string& prefix);
+
+// A fresh temporary directory, removed with what it holds when this goes away.
+class OwnedFolder {
+public:
+    explicit OwnedFolder(const std::string& prefix) : path_(make_temp_directory(prefix)) {}
+    ~OwnedFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    OwnedFolder(const OwnedFolder&) = delete;
+    OwnedFolder& operator=(const OwnedFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 }  // namespace vantrel::tds_double
