@@ -20,38 +20,22 @@ export function FilterSheet({ filters, updateFilters, assigneeOptions, statusOpt
   const tags = useMemo(() => valueOptions(tagOptions, false), [tagOptions]);
   return (
     <div className="mobileFilterSheet">
-      <MultiSelect
-        ariaLabel="Filter by assignee"
-        summaryEmpty="Assignee"
-        pluralNoun="assignees"
-        options={assignees}
-        selected={filters.assignees}
-        onChange={(values) => updateFilters({ assignees: values })}
-      />
-      <MultiSelect
-        ariaLabel="Filter by case status"
-        summaryEmpty="Status"
-        pluralNoun="statuses"
-        options={statuses}
-        selected={filters.statuses}
-        onChange={(values) => updateFilters({ statuses: values })}
-      />
-      <MultiSelect
-        ariaLabel="Filter by case type"
-        summaryEmpty="Type"
-        pluralNoun="types"
-        options={types}
-        selected={filters.types}
-        onChange={(values) => updateFilters({ types: values })}
-      />
-      <MultiSelect
-        ariaLabel="Filter by tag"
-        summaryEmpty="Tags"
-        pluralNoun="tags"
-        options={tags}
-        selected={filters.tags}
-        onChange={(values) => updateFilters({ tags: values })}
-      />
+      {([
+        ['assignees', 'Filter by assignee', 'Assignee', 'assignees', assignees],
+        ['statuses', 'Filter by case status', 'Status', 'statuses', statuses],
+        ['types', 'Filter by case type', 'Type', 'types', types],
+        ['tags', 'Filter by tag', 'Tags', 'tags', tags],
+      ] as const).map(([key, ariaLabel, summaryEmpty, pluralNoun, options]) => (
+        <MultiSelect
+          key={key}
+          ariaLabel={ariaLabel}
+          summaryEmpty={summaryEmpty}
+          pluralNoun={pluralNoun}
+          options={options}
+          selected={filters[key]}
+          onChange={(values) => updateFilters({ [key]: values })}
+        />
+      ))}
       <div className="filterField">
         <label htmlFor="mobileCreatedFilter">Created</label>
         <select
