@@ -8,7 +8,7 @@ import {
   type SortingState,
 } from '@tanstack/react-table';
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { DEFAULT_FILTERS, type CaseFilterState } from '../cases';
+import { DEFAULT_FILTERS, type CaseFilterState, type FilterOptions } from '../cases';
 import type { CaseSummary } from '../types';
 import { CaseRowView } from './CaseRowView';
 import { ColumnPicker } from './ColumnPicker';
@@ -17,7 +17,7 @@ import { columnFiltersFor, isHeaderFilterActive } from './columnFilters';
 import type { ColumnId } from './columns';
 import { WIDTH_SAMPLE_ROWS, fitColumnWidths, gridTemplate, preferredColumnWidth, totalRowWidth } from './columnWidths';
 import { HeaderFilterMenu } from './HeaderFilterMenu';
-import type { FilterChange, HeaderFilterOptions } from './headerMenus';
+import type { FilterChange } from './headerMenus';
 import { FilterIcon, SearchIcon } from './icons';
 import { DEFAULT_SORTING } from './sorting';
 import { TABLE_COLUMNS } from './tableColumns';
@@ -32,7 +32,7 @@ export interface CaseTableProps {
   onSelectCase: (caseNumber: string) => void;
   emptyMessage: string;
   filters: CaseFilterState;
-  filterOptions: HeaderFilterOptions;
+  filterOptions: FilterOptions;
   onFilterChange: FilterChange;
 }
 
