@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { useMemo, useRef } from 'react';
 import { CaseTable } from '../caseTable/CaseTable';
 import { SlidersIcon } from '../icons/Icon';
 import type { Note } from '../types';
@@ -11,6 +11,7 @@ import { ListTabs } from './ListTabs';
 import type { ListPaneProps } from './listPaneProps';
 import { LoadingSkeleton } from './LoadingSkeleton';
 import { TypePresetTabs } from './TypePresetTabs';
+import { useListPaneSize } from './useListPaneSize';
 
 export const NO_MATCHING_CASES = 'No cases match your filters.';
 
@@ -46,13 +47,16 @@ export function ListPane(props: ListPaneProps) {
     [assigneeOptions, statusOptions, typeOptions, tagOptions],
   );
 
+  const paneRef = useRef<HTMLDivElement | null>(null);
+  const sizeClasses = useListPaneSize(paneRef);
+
   const openNote = (note: Note) => {
     onSelectCase(note.caseNumber);
     if (caseNumberLookup.has(note.caseNumber)) setActiveListTab('cases');
   };
 
   return (
-    <div className="listPane">
+    <div ref={paneRef} className={sizeClasses === '' ? 'listPane' : `listPane ${sizeClasses}`}>
       <ListTabs
         activeListTab={activeListTab}
         setActiveListTab={setActiveListTab}
