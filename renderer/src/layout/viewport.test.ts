@@ -1,11 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { SPLIT_MIN_WIDTH, needsNarrowLayout } from './viewport';
+import { needsNarrowLayout } from './viewport';
 
 describe('narrow layout rule', () => {
-  it('the split needs both panes at their minimum and the resizer', () => {
-    expect(SPLIT_MIN_WIDTH).toBe(748);
-  });
-
+  // The split needs 420 + 8 + 320 = 748 px.
   it.each([
     [false, 1272, false],
     [false, 748, false],
