@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "sql_cases/env.hpp"
-#include "text_trim.hpp"
+#include "text/trim.hpp"
 
 namespace vantrel {
 namespace {

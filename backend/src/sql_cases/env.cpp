@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "text_trim.hpp"
+#include "text/trim.hpp"
 
 namespace vantrel {
 namespace {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "notes.hpp"
-#include "notes_commands.hpp"
+#include "notes/note_store.hpp"
+#include "notes/notes_commands.hpp"
 #include "temp_folder.hpp"
 
 namespace vantrel {

@@ -13,7 +13,7 @@
 #include "support/fake_app.hpp"
 #include "support/test_fixtures.hpp"
 #include "support/tls_feed_server.hpp"
-#include "updates.hpp"
+#include "updates/update_commands.hpp"
 
 namespace vantrel {
 namespace {
