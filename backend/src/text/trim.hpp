@@ -16,7 +16,4 @@ bool is_blank(std::string_view text);
 // Number of code points of a UTF-8 text (bytes that are not continuation bytes).
 std::size_t count_code_points(std::string_view text);
 
-// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
-bool is_valid_utf8(std::string_view text);
-
 }  // namespace vantrel

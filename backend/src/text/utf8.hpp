@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 decoding shared by the notes (trimming, checks) and the URL parser.
+// UTF-8 decoding shared by the case source, the notes, the TDS client and the URL parser.
 // Invalid input is reported as one error unit per maximal ill-formed subpart,
 // so callers can replace each with U+FFFD the way other decoders do.
 #include <cstddef>
@@ -65,6 +65,7 @@ inline void append(std::string& out, char32_t cp) {
     }
 }
 
+// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 inline bool is_valid(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
         const Decoded d = decode_at(text, pos);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "text/trim.hpp"
+#include "text/utf8.hpp"
 
 namespace vantrel {
 namespace {
@@ -46,13 +47,13 @@ TEST(CountCodePoints, CountsEachCharacterOnce) {
     EXPECT_EQ(count_code_points("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), 3u);
 }
 
-TEST(IsValidUtf8, RejectsMalformedSequences) {
-    EXPECT_TRUE(is_valid_utf8("plain \xC3\xA9 \xF0\x9F\x98\x80"));
-    EXPECT_FALSE(is_valid_utf8("\xFF"));
-    EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));          // overlong
-    EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));      // surrogate
-    EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80"));  // past U+10FFFF
-    EXPECT_FALSE(is_valid_utf8("\xE2\x82"));          // cut short
+TEST(Utf8IsValid, RejectsMalformedSequences) {
+    EXPECT_TRUE(utf8::is_valid("plain \xC3\xA9 \xF0\x9F\x98\x80"));
+    EXPECT_FALSE(utf8::is_valid("\xFF"));
+    EXPECT_FALSE(utf8::is_valid("\xC0\xAF"));          // overlong
+    EXPECT_FALSE(utf8::is_valid("\xED\xA0\x80"));      // surrogate
+    EXPECT_FALSE(utf8::is_valid("\xF4\x90\x80\x80"));  // past U+10FFFF
+    EXPECT_FALSE(utf8::is_valid("\xE2\x82"));          // cut short
 }
 
 }  // namespace
