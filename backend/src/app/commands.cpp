@@ -4,11 +4,10 @@
 #include "app/external_url.hpp"
 #include "notes/csv_export.hpp"
 #include "notes/note_store.hpp"
-#include "notes/notes_commands.hpp"
 #include "sql_cases/load.hpp"
 #include "updates/update_commands.hpp"
 
-namespace vantrel::commands {
+namespace vantrel {
 
 namespace {
 
@@ -32,8 +31,6 @@ LoadOptions load_options() {
     return options;
 }
 
-}  // namespace
-
 Result<std::string> load_cases(AppState& state) {
     CaseLoadMemories::Lease memory = state.case_loads->take();
     if (auto loaded = load_case_list(*memory, load_options()); !loaded) return std::move(loaded).error();
@@ -41,39 +38,50 @@ Result<std::string> load_cases(AppState& state) {
     return std::move(memory->json);
 }
 
-Result<std::string> list_notes(AppState& state, const std::string& case_number) {
-    return as_json(vantrel::list_notes(*state.notes, case_number), notes_to_json);
-}
-
-Result<std::string> list_all_notes(AppState& state) { return as_json(vantrel::list_all_notes(*state.notes), notes_to_json); }
-
-Result<std::string> add_note(AppState& state, const std::string& case_number, const std::string& body) {
-    return as_json(vantrel::add_note(*state.notes, case_number, body), note_to_json);
-}
-
-Result<std::string> delete_note(AppState& state, std::int64_t note_id) {
-    return as_null(vantrel::delete_note(*state.notes, note_id));
-}
-
-Result<std::string> export_all_notes_csv(AppHandle& app, AppState& state) {
+Result<std::string> export_notes(AppHandle& app, NoteStore& notes) {
     auto choose_file = [&app]() { return app.save_file_dialog("case-notes.csv", "CSV", "csv"); };
-    return as_json(vantrel::export_all_notes_csv(*state.notes, choose_file), [](const auto& path) {
+    return as_json(export_all_notes_csv(notes, choose_file), [](const auto& path) {
         return path ? Json(*path) : Json(nullptr);
     });
 }
 
-Result<std::string> open_external_url(const std::string& url) { return as_null(vantrel::open_external_url(url)); }
+}  // namespace
 
-std::string get_update_status(AppState& state) {
-    return json_text(update_status_to_json(vantrel::get_update_status(*state.updates)));
+// The state comes before the page's arguments, and the arguments in the
+// order listed: the first that cannot be taken is the one refused.
+const std::unordered_map<std::string_view, CommandBody>& command_table() {
+    static const std::unordered_map<std::string_view, CommandBody> table = {
+        {"load_cases", [](CommandCall& call) { return load_cases(call.state()); }},
+        {"list_notes",
+         [](CommandCall& call) {
+             NoteStore& notes = *call.state().notes;
+             return as_json(notes.list_for_case(call.string("caseNumber")), notes_to_json);
+         }},
+        {"list_all_notes", [](CommandCall& call) { return as_json(call.state().notes->list_all(), notes_to_json); }},
+        {"add_note",
+         [](CommandCall& call) {
+             NoteStore& notes = *call.state().notes;
+             const std::string case_number = call.string("caseNumber");
+             const std::string body = call.string("body");
+             return as_json(notes.add(case_number, body), note_to_json);
+         }},
+        {"delete_note",
+         [](CommandCall& call) {
+             NoteStore& notes = *call.state().notes;
+             return as_null(notes.remove(call.int64("noteId")));
+         }},
+        {"export_all_notes_csv", [](CommandCall& call) { return export_notes(call.app(), *call.state().notes); }},
+        {"open_external_url", [](CommandCall& call) { return as_null(open_external_url(call.string("url"))); }},
+        {"get_update_status",
+         [](CommandCall& call) -> Result<std::string> {
+             return json_text(update_status_to_json(call.state().updates->current_update_status()));
+         }},
+        {"check_for_updates",
+         [](CommandCall& call) { return as_null(check_for_updates(call.app(), *call.state().updates)); }},
+        {"quit_and_install_update",
+         [](CommandCall& call) { return as_null(quit_and_install_update(call.app(), *call.state().updates)); }},
+    };
+    return table;
 }
 
-Result<std::string> check_for_updates(AppHandle& app, AppState& state) {
-    return as_null(vantrel::check_for_updates(app, *state.updates));
-}
-
-Result<std::string> quit_and_install_update(AppHandle& app, AppState& state) {
-    return as_null(vantrel::quit_and_install_update(app, *state.updates));
-}
-
-}  // namespace vantrel::commands
+}  // namespace vantrel

@@ -1,28 +1,18 @@
 #pragma once
-// The bodies of the ten commands, each taking typed arguments and answering
-// the JSON text of its result.
-#include <cstdint>
+// The ten commands the page calls: each entry takes its arguments through the
+// call, runs the subsystem's function and answers the JSON text of its result.
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
-#include "app/app_handle.hpp"
+#include "app/router.hpp"
 #include "core/error.hpp"
-#include "core/json.hpp"
 
-namespace vantrel { struct AppState; }
+namespace vantrel {
 
-namespace vantrel::commands {
+using CommandBody = Result<std::string> (*)(CommandCall& call);
 
+// Keyed by the names the page calls.
+const std::unordered_map<std::string_view, CommandBody>& command_table();
 
-
-Result<std::string> load_cases(AppState& state);
-Result<std::string> list_notes(AppState& state, const std::string& case_number);
-Result<std::string> list_all_notes(AppState& state);
-Result<std::string> add_note(AppState& state, const std::string& case_number, const std::string& body);
-Result<std::string> delete_note(AppState& state, std::int64_t note_id);
-Result<std::string> export_all_notes_csv(AppHandle& app, AppState& state);
-Result<std::string> open_external_url(const std::string& url);
-std::string get_update_status(AppState& state);
-Result<std::string> check_for_updates(AppHandle& app, AppState& state);
-Result<std::string> quit_and_install_update(AppHandle& app, AppState& state);
-
-}  // namespace vantrel::commands
+}  // namespace vantrel

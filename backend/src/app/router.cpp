@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <string_view>
-#include <unordered_map>
 
 #include "app/app_state.hpp"
 #include "app/commands.hpp"
@@ -27,59 +25,22 @@ T take(Result<T> argument) {
     return std::move(argument).value();
 }
 
-AppState& take_state(CommandEnvironment& env, const std::string& command) {
-    if (AppState* state = env.registry.try_get<AppState>()) return *state;
-    throw Refusal{"state not managed for field `state` on command `" + command +
+}  // namespace
+
+CommandCall::CommandCall(CommandEnvironment& env, std::string_view command, const InvokeBody& body)
+    : env_(env), command_(command), args_(command_, body) {}
+
+AppState& CommandCall::state() const {
+    if (AppState* state = env_.registry.try_get<AppState>()) return *state;
+    throw Refusal{"state not managed for field `state` on command `" + command_ +
                   "`. You must call `.manage()` before using this command"};
 }
 
-using Body = std::function<Result<std::string>(CommandEnvironment&, const CommandArgs&)>;
+std::string CommandCall::string(const std::string& key) const { return take(args_.string(key)); }
 
-const std::unordered_map<std::string_view, Body>& command_table() {
-    using namespace commands;
-    static const std::unordered_map<std::string_view, Body> table = {
-        {"load_cases",
-         [](CommandEnvironment& env, const CommandArgs&) { return load_cases(take_state(env, "load_cases")); }},
-        {"list_notes",
-         [](CommandEnvironment& env, const CommandArgs& args) {
-             AppState& state = take_state(env, "list_notes");
-             return list_notes(state, take(args.string("caseNumber")));
-         }},
-        {"list_all_notes",
-         [](CommandEnvironment& env, const CommandArgs&) { return list_all_notes(take_state(env, "list_all_notes")); }},
-        {"add_note",
-         [](CommandEnvironment& env, const CommandArgs& args) {
-             AppState& state = take_state(env, "add_note");
-             auto case_number = take(args.string("caseNumber"));
-             auto body = take(args.string("body"));
-             return add_note(state, case_number, body);
-         }},
-        {"delete_note",
-         [](CommandEnvironment& env, const CommandArgs& args) {
-             AppState& state = take_state(env, "delete_note");
-             return delete_note(state, take(args.int64("noteId")));
-         }},
-        {"export_all_notes_csv",
-         [](CommandEnvironment& env, const CommandArgs&) {
-             return export_all_notes_csv(env.app, take_state(env, "export_all_notes_csv"));
-         }},
-        {"open_external_url",
-         [](CommandEnvironment&, const CommandArgs& args) { return open_external_url(take(args.string("url"))); }},
-        {"get_update_status",
-         [](CommandEnvironment& env, const CommandArgs&) -> Result<std::string> {
-             return get_update_status(take_state(env, "get_update_status"));
-         }},
-        {"check_for_updates",
-         [](CommandEnvironment& env, const CommandArgs&) {
-             return check_for_updates(env.app, take_state(env, "check_for_updates"));
-         }},
-        {"quit_and_install_update",
-         [](CommandEnvironment& env, const CommandArgs&) {
-             return quit_and_install_update(env.app, take_state(env, "quit_and_install_update"));
-         }},
-    };
-    return table;
-}
+std::int64_t CommandCall::int64(const std::string& key) const { return take(args_.int64(key)); }
+
+namespace {
 
 void write_fatal(const std::string& command, const std::string& message) {
     const std::string line = "command `" + command + "` failed fatally: " + message + "\n";
@@ -87,11 +48,11 @@ void write_fatal(const std::string& command, const std::string& message) {
     std::fflush(stderr);
 }
 
-void run_task(CommandEnvironment& env, const Body& body, const std::string& name, const InvokeBody& payload,
+void run_task(CommandEnvironment& env, CommandBody body, const std::string& name, const InvokeBody& payload,
               const Responder& responder) {
     try {
-        const CommandArgs args(name, payload);
-        Result<std::string> answer = body(env, args);
+        CommandCall call(env, name, payload);
+        Result<std::string> answer = body(call);
         if (answer) {
             responder.resolve(std::move(answer).value());
         } else {
@@ -112,9 +73,9 @@ bool dispatch_command(CommandEnvironment& env, Invocation invocation) {
     const auto& table = command_table();
     auto it = table.find(invocation.name);
     if (it == table.end()) return false;
-    const Body* body = &it->second;
+    const CommandBody body = it->second;
     env.runtime.spawn([&env, body, invocation = std::move(invocation)]() {
-        run_task(env, *body, invocation.name, invocation.body, invocation.responder);
+        run_task(env, body, invocation.name, invocation.body, invocation.responder);
     });
     return true;
 }

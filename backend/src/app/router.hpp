@@ -1,9 +1,9 @@
 #pragma once
 // The command router: the table of commands and the tasks it starts.
+#include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "app/app_handle.hpp"
 #include "app/command_args.hpp"
@@ -12,6 +12,7 @@
 
 namespace vantrel {
 
+struct AppState;
 namespace platform {
 class Runtime;
 class StateRegistry;
@@ -35,6 +36,24 @@ struct CommandEnvironment {
     AppHandle& app;
     platform::StateRegistry& registry;
     platform::Runtime& runtime;
+};
+
+// One command's run, as its body sees it. A missing state or an argument that
+// cannot be taken ends the body there with the refusal the page receives,
+// which names the command.
+class CommandCall {
+public:
+    CommandCall(CommandEnvironment& env, std::string_view command, const InvokeBody& body);
+
+    AppHandle& app() const { return env_.app; }
+    AppState& state() const;
+    std::string string(const std::string& key) const;
+    std::int64_t int64(const std::string& key) const;
+
+private:
+    CommandEnvironment& env_;
+    std::string command_;
+    CommandArgs args_;
 };
 
 // True when the name is one of the ten commands and its task has started.

@@ -25,8 +25,6 @@ void send_only(AppHandle& app, UpdateStatus status) {
 
 }  // namespace
 
-UpdateStatus get_update_status(UpdateState& updates) { return updates.current_update_status(); }
-
 Result<void> check_for_updates(AppHandle& app, UpdateState& updates) {
     auto sent = store_and_send(app, updates, {"checking", false, std::nullopt, std::nullopt, "Checking for updates..."});
     if (!sent) return sent;

@@ -1,13 +1,12 @@
 #pragma once
-// The update commands: read the stored status, check the feed, install the
-// pending offer. Statuses are stored and sent, or only sent, as each step says.
+// The update commands: check the feed, install the pending offer. Statuses are
+// stored and sent, or only sent, as each step says; the stored one is read from
+// UpdateState.
 #include "app/app_handle.hpp"
 #include "core/error.hpp"
 #include "updates/update_state.hpp"
 
 namespace vantrel {
-
-UpdateStatus get_update_status(UpdateState& updates);
 
 Result<void> check_for_updates(AppHandle& app, UpdateState& updates);
 
