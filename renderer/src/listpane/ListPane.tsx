@@ -1,4 +1,4 @@
-import { useMemo, useRef } from 'react';
+import { useRef } from 'react';
 import { CaseTable } from '../caseTable/CaseTable';
 import { SlidersIcon } from '../icons/Icon';
 import type { Note } from '../types';
@@ -28,6 +28,7 @@ export function ListPane(props: ListPaneProps) {
     filters,
     updateFilters,
     resetFilters,
+    filterOptions,
     typeGroupTabs,
     caseStats,
     cases,
@@ -40,12 +41,6 @@ export function ListPane(props: ListPaneProps) {
     allNotes,
     caseNumberLookup,
   } = props;
-
-  const { assigneeOptions, statusOptions, typeOptions, tagOptions } = props;
-  const filterOptions = useMemo(
-    () => ({ assignees: assigneeOptions, statuses: statusOptions, types: typeOptions, tags: tagOptions }),
-    [assigneeOptions, statusOptions, typeOptions, tagOptions],
-  );
 
   const paneRef = useRef<HTMLDivElement | null>(null);
   const sizeClasses = useListPaneSize(paneRef);
@@ -77,14 +72,7 @@ export function ListPane(props: ListPaneProps) {
             {typeGroupTabs.length > 0 && (
               <TypePresetTabs typeGroupTabs={typeGroupTabs} typePreset={filters.typePreset} onChoose={(typePreset) => updateFilters({ typePreset })} />
             )}
-            <FilterSheet
-              filters={filters}
-              updateFilters={updateFilters}
-              assigneeOptions={props.assigneeOptions}
-              statusOptions={props.statusOptions}
-              typeOptions={props.typeOptions}
-              tagOptions={props.tagOptions}
-            />
+            <FilterSheet filters={filters} updateFilters={updateFilters} filterOptions={filterOptions} />
             {cases.length > 0 && (
               <ListSummary
                 visibleCount={visibleCases.length}

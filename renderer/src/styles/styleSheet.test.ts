@@ -2,15 +2,12 @@ import { describe, expect, it } from 'vitest';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
-// Tests run from the renderer folder.
-const SHEETS = ['tokens.css', 'base.css', 'layout.css', 'components.css', 'listPane.css', 'table.css', 'motion.css'];
-const readSheets = (names: string[]) =>
-  names
-    .map((name) => readFileSync(resolve('src/styles', name), 'utf8'))
-    .join('\n')
-    .replace(/\/\*[\s\S]*?\*\//g, '');
-const css = readSheets(SHEETS);
-const everySheet = readSheets(readdirSync(resolve('src/styles')).filter((name) => name.endsWith('.css')));
+// Tests run from the renderer folder. Every sheet the page imports, in cascade order.
+const read = (name: string) => readFileSync(resolve('src/styles', name), 'utf8');
+const SHEETS = [...read('index.css').matchAll(/@import\s+"\.\/([\w.-]+\.css)"/g)].map((match) => match[1]!);
+const css = SHEETS.map(read)
+  .join('\n')
+  .replace(/\/\*[\s\S]*?\*\//g, '');
 
 /** Selectors of every rule, with the at-rules that enclose it (outermost first). */
 function rules(css: string): Array<{ selector: string; context: string[]; body: string }> {
@@ -68,6 +65,11 @@ function componentSources(folder = resolve('src')): string {
 }
 
 describe('style sheet', () => {
+  it('reads every sheet the page imports', () => {
+    expect(SHEETS.length).toBe(read('index.css').split('@import').length - 1);
+    expect(SHEETS).toContain('topBar.css');
+  });
+
   // The components carry these class names; the style must target exactly them.
   it.each([
     ['mobileFilterToggle', 'narrowLayout'],
@@ -92,7 +94,7 @@ describe('style sheet', () => {
   });
 
   it('keys the layouts on classes: this engine has no container queries, and zoom narrows the page without the window', () => {
-    const contexts = rules(everySheet).flatMap((rule) => rule.context);
+    const contexts = rules(css).flatMap((rule) => rule.context);
     expect(contexts.filter((entry) => entry.startsWith('@container'))).toEqual([]);
     expect(contexts.filter((entry) => entry.includes('860px'))).toEqual([]);
   });
@@ -120,7 +122,8 @@ describe('style sheet', () => {
   });
 
   it('leaves the 5 px webkit scroll bars alone where the engine has them', () => {
-    const standard = allRules.filter((rule) => /scrollbar-(width|color)\s*:/.test(rule.body));
+    // Hiding a bar (`scrollbar-width: none`, as the detail tabs do) is the same in every engine.
+    const standard = allRules.filter((rule) => /scrollbar-color\s*:|scrollbar-width\s*:(?!\s*none)/.test(rule.body));
     expect(standard.length).toBeGreaterThan(0);
     for (const rule of standard) {
       expect(rule.context).toContain('@supports not selector(::-webkit-scrollbar)');
