@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "error.hpp"
+#include "core/error.hpp"
 
 namespace vantrel::platform {
 

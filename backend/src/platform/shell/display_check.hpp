@@ -1,7 +1,7 @@
 #pragma once
 // Qt ends the process from inside the application object when its X display
 // cannot be opened; asking first lets start-up fail with its own message.
-#include "error.hpp"
+#include "core/error.hpp"
 
 namespace vantrel::platform {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include "app_handle.hpp"
+#include "app/app_handle.hpp"
 
 namespace vantrel::platform {
 
