@@ -1,5 +1,5 @@
 # The task runtime, the state registry, the command contract and the router.
-add_library(vantrel_runtime STATIC ${VANTREL_SRC}/platform/runtime.cpp ${VANTREL_SRC}/command_args.cpp)
+add_library(vantrel_runtime STATIC ${VANTREL_SRC}/platform/runtime.cpp ${VANTREL_SRC}/platform/blocking_pool.cpp ${VANTREL_SRC}/command_args.cpp)
 target_link_libraries(vantrel_runtime PUBLIC vantrel_core)
 
 vantrel_add_test(command_args_test

@@ -1,7 +1,7 @@
 # SQL Server client: TCP streams, TDS 7.4 over TLS, and its loopback test double.
 find_package(OpenSSL 3 REQUIRED)
 
-add_library(vantrel_net STATIC ${VANTREL_SRC}/platform/net/tcp.cpp)
+add_library(vantrel_net STATIC ${VANTREL_SRC}/platform/net/tcp.cpp ${VANTREL_SRC}/platform/net/resolve.cpp)
 target_link_libraries(vantrel_net PUBLIC vantrel_core)
 
 add_library(vantrel_tds STATIC

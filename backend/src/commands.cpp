@@ -34,12 +34,7 @@ LoadOptions load_options() {
 
 }  // namespace
 
-Result<std::string> load_cases(AppState& state) {
-    CaseLoadMemories::Lease memory = state.case_loads->take();
-    if (auto loaded = load_case_list(*memory, load_options()); !loaded) return std::move(loaded).error();
-    // The text leaves with the answer; the table and the fold stay for the next load.
-    return std::move(memory->json);
-}
+Result<std::string> load_cases() { return load_case_answer(load_options()); }
 
 Result<std::string> list_notes(AppState& state, const std::string& case_number) {
     return as_json(vantrel::list_notes(*state.notes, case_number), notes_to_json);

@@ -14,7 +14,7 @@ namespace vantrel::commands {
 
 
 
-Result<std::string> load_cases(AppState& state);
+Result<std::string> load_cases();
 Result<std::string> list_notes(AppState& state, const std::string& case_number);
 Result<std::string> list_all_notes(AppState& state);
 Result<std::string> add_note(AppState& state, const std::string& case_number, const std::string& body);

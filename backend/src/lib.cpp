@@ -9,7 +9,6 @@
 #include "notes.hpp"
 #include "platform/runtime.hpp"
 #include "platform/state_registry.hpp"
-#include "sql_cases/case_load_memory.hpp"
 #include "updates.hpp"
 
 namespace vantrel {
@@ -23,7 +22,6 @@ Result<void> setup_app_state(AppHandle& app, platform::StateRegistry& registry) 
     auto state = std::make_unique<AppState>();
     state->notes = std::move(notes).value();
     state->updates = std::make_unique<UpdateState>();
-    state->case_loads = std::make_unique<CaseLoadMemories>();
     // The hook runs once, so the type cannot be registered yet.
     (void)registry.manage(std::move(state));
     return success();
@@ -56,7 +54,7 @@ const std::unordered_map<std::string_view, Body>& command_table() {
     using namespace commands;
     static const std::unordered_map<std::string_view, Body> table = {
         {"load_cases",
-         [](CommandEnvironment& env, const CommandArgs&) { return load_cases(take_state(env, "load_cases")); }},
+         [](CommandEnvironment&, const CommandArgs&) { return load_cases(); }},
         {"list_notes",
          [](CommandEnvironment& env, const CommandArgs& args) {
              AppState& state = take_state(env, "list_notes");
@@ -98,6 +96,13 @@ const std::unordered_map<std::string_view, Body>& command_table() {
     return table;
 }
 
+// Bodies that wait on a remote peer for as long as it takes (the SQL Server,
+// the update feed) run on the pool for blocking work, so that however many
+// of them wait, the workers stay free for the other commands.
+bool waits_on_network(std::string_view command) {
+    return command == "load_cases" || command == "check_for_updates" || command == "quit_and_install_update";
+}
+
 void write_fatal(const std::string& command, const std::string& message) {
     const std::string line = "command `" + command + "` failed fatally: " + message + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
@@ -130,9 +135,12 @@ bool dispatch_command(CommandEnvironment& env, Invocation invocation) {
     auto it = table.find(invocation.name);
     if (it == table.end()) return false;
     const Body* body = &it->second;
-    env.runtime.spawn([&env, body, invocation = std::move(invocation)]() {
+    const bool blocking = waits_on_network(invocation.name);
+    auto task = [&env, body, invocation = std::move(invocation)]() {
         run_task(env, *body, invocation.name, invocation.body, invocation.responder);
-    });
+    };
+    if (blocking) env.runtime.spawn_blocking(std::move(task));
+    else env.runtime.spawn(std::move(task));
     return true;
 }
 

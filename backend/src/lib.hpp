@@ -14,7 +14,6 @@ namespace vantrel {
 
 class NoteStore;
 class UpdateState;
-class CaseLoadMemories;
 namespace platform {
 class Runtime;
 class StateRegistry;
@@ -24,7 +23,6 @@ class StateRegistry;
 struct AppState {
     std::unique_ptr<NoteStore> notes;
     std::unique_ptr<UpdateState> updates;
-    std::unique_ptr<CaseLoadMemories> case_loads;  // kept between loads
     AppState();
     ~AppState();
 };
