@@ -33,6 +33,7 @@ vantrel_add_test(tds_unit_test
 
 vantrel_add_test(tds_client_test
     SOURCES ${VANTREL_TESTS}/tds/client_test.cpp ${VANTREL_TESTS}/tds/double_shapes_test.cpp
+        ${VANTREL_TESTS}/tds/name_lookup_test.cpp
     LIBS vantrel_tds_double)
 
 # Third-party clients against the double: proof that it speaks real TDS.
