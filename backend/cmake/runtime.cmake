@@ -3,5 +3,5 @@ add_library(vantrel_runtime STATIC ${VANTREL_SRC}/platform/runtime.cpp ${VANTREL
 target_link_libraries(vantrel_runtime PUBLIC vantrel_core)
 
 vantrel_add_test(command_args_test
-    SOURCES ${VANTREL_TESTS}/router/command_args_test.cpp
+    SOURCES ${VANTREL_TESTS}/router/command_args_test.cpp ${VANTREL_TESTS}/router/blocking_pool_test.cpp
     LIBS vantrel_runtime)
