@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "error.hpp"
+#include "core/error.hpp"
 #include "platform/net/resolve.hpp"
 
 namespace vantrel::platform {
