@@ -80,7 +80,7 @@ test('answers read in parts are those of the channel, one call at a time and sev
   assert.ok(inParts.caseListParts.length >= 3, `${inParts.caseListParts.length} case lists parsed`);
   for (const parsed of inParts.caseListParts) {
     assert.ok(parsed.parts >= 2, `a case list in ${parsed.parts} part(s)`);
-    assert.equal(parsed.reader, 'worker');
+    assert.match(parsed.reader, /worker/);
   }
 
   for (const label of Object.keys(onChannel.one)) {

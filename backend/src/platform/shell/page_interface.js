@@ -43,27 +43,33 @@
 
   // Runs in a Worker: reads parts as bytes and decodes them there, so the
   // page's thread only parses ready texts. Messages in: { reading, tokens,
-  // arrays } to start, { reading, parsed } when the page is done with a part.
-  // Out: { reading, index, text } or { reading, failed }.
+  // indices, arrays } to start (indices: each token's part in the answer),
+  // { reading } when the page is done with one of its parts, { reading, done }
+  // at the end. Out: { reading, index, text, decodeMs } or { reading, failed }.
   function partReader(answerUrl, ahead) {
     const decoder = new TextDecoder();
     const readings = new Map();
     function readNext(reading) {
       const state = readings.get(reading);
       if (!state || state.next >= state.tokens.length) return;
-      const index = state.next;
+      const token = state.tokens[state.next];
+      const index = state.indices[state.next];
       state.next += 1;
       // The scheme serves XMLHttpRequest, not fetch.
       const request = new XMLHttpRequest();
-      request.open('GET', answerUrl + state.tokens[index]);
+      request.open('GET', answerUrl + token);
       request.responseType = 'arraybuffer';
       request.onload = function () {
         if (request.status !== 200) return failed();
         if (!readings.has(reading)) return;
+        const began = performance.now();
         const text = decoder.decode(request.response);
         // A run of whole array elements becomes a JSON text of its own here,
         // so the page parses it without a copy.
-        self.postMessage({ reading: reading, index: index, text: state.arrays ? '[' + text + ']' : text });
+        self.postMessage({
+          reading: reading, index: index, text: state.arrays ? '[' + text + ']' : text,
+          decodeMs: performance.now() - began,
+        });
       };
       const failed = function () {
         if (!readings.delete(reading)) return;
@@ -75,7 +81,8 @@
     self.onmessage = function (event) {
       const message = event.data;
       if (message.tokens) {
-        readings.set(message.reading, { tokens: message.tokens, arrays: message.arrays, next: 0 });
+        readings.set(message.reading,
+          { tokens: message.tokens, indices: message.indices, arrays: message.arrays, next: 0 });
         for (let k = 0; k < ahead; k += 1) readNext(message.reading);
       } else if (message.done) {
         readings.delete(message.reading);
@@ -85,31 +92,38 @@
     };
   }
 
-  // The Worker that reads parts, made on the first large answer; null when
-  // the page cannot have one (its reads then run on the page's thread).
-  let reader;
+  // The Workers that read parts, made on the first large answer; none when
+  // the page cannot have them (its reads then run on the page's thread).
+  // One Worker's thread both takes in and decodes, and is the slower end of
+  // the pipe; two keep up with what the page takes in.
+  const READERS = 2;
+  let readers;
   let nextReading = 1;
   const readings = new Map();  // reading -> message handler
-  function partWorker() {
-    if (reader !== undefined) return reader;
-    reader = null;
+  function partWorkers() {
+    if (readers !== undefined) return readers;
+    readers = [];
     try {
-      const source = '(' + partReader.toString() + ')(' + JSON.stringify(ANSWER_URL) + ',' + PARTS_AHEAD + ');';
-      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
-      worker.onmessage = function (event) {
-        const handler = readings.get(event.data.reading);
-        if (handler) handler(event.data);
-      };
-      worker.onerror = function () {
-        // Nothing read so far can be read again; later answers go the page's way.
-        reader = null;
-        readings.forEach(function (handler, reading) { handler({ reading: reading, failed: true }); });
-      };
-      reader = worker;
+      const source = '(' + partReader.toString() + ')(' + JSON.stringify(ANSWER_URL) + ','
+        + Math.ceil(PARTS_AHEAD / READERS) + ');';
+      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      for (let k = 0; k < READERS; k += 1) {
+        const worker = new Worker(url);
+        worker.onmessage = function (event) {
+          const handler = readings.get(event.data.reading);
+          if (handler) handler(event.data);
+        };
+        worker.onerror = function () {
+          // What was asked of it cannot be asked again; later answers go the page's way.
+          readers = [];
+          readings.forEach(function (handler, reading) { handler({ reading: reading, failed: true }); });
+        };
+        readers.push(worker);
+      }
     } catch (error) {
-      reader = null;
+      readers = [];
     }
-    return reader;
+    return readers;
   }
 
   // The text of one part, read on the page's thread.
@@ -129,24 +143,34 @@
   // Starts reading the parts; onText(index, text) in any order, onFailed()
   // once. Answers parsed(index) to call when a part's text is no longer held.
   function readTexts(tokens, arrays, onText, onFailed) {
-    const worker = partWorker();
-    if (worker) {
+    const workers = partWorkers();
+    if (workers.length > 0) {
+      // Part k goes to Worker k % n, each reading its own parts in order.
       const reading = nextReading++;
+      const timing = { decodeMs: 0 };
       readings.set(reading, function (message) {
         if (message.failed) {
           readings.delete(reading);
           onFailed();
         } else {
+          timing.decodeMs += message.decodeMs;
           onText(message.index, message.text);
         }
       });
-      worker.postMessage({ reading: reading, tokens: tokens, arrays: arrays });
+      const count = Math.min(workers.length, tokens.length);
+      for (let w = 0; w < count; w += 1) {
+        const indices = [];
+        for (let k = w; k < tokens.length; k += count) indices.push(k);
+        const own = indices.map(function (k) { return tokens[k]; });
+        workers[w].postMessage({ reading: reading, tokens: own, indices: indices, arrays: arrays });
+      }
       return {
-        worker: true,
+        reader: count + ' worker' + (count > 1 ? 's' : ''),
+        timing: timing,
         parsed: function (index) {
-          const last = index === tokens.length - 1;
-          if (last) readings.delete(reading);
-          worker.postMessage(last ? { reading: reading, done: true } : { reading: reading });
+          if (index < tokens.length - 1) return workers[index % count].postMessage({ reading: reading });
+          readings.delete(reading);
+          for (let w = 0; w < count; w += 1) workers[w].postMessage({ reading: reading, done: true });
         },
       };
     }
@@ -159,7 +183,7 @@
       }, onFailed);
     };
     for (let k = 0; k < PARTS_AHEAD; k += 1) readNext();
-    return { worker: false, parsed: readNext };
+    return { reader: 'page', timing: {}, parsed: readNext };
   }
 
   // Frames painted while an answer is parsed: a part is parsed only once a
@@ -229,7 +253,7 @@
       source.parsed(0);
       return JSON.parse(texts[0]);
     }
-    const timing = { parts: parts.length, parseMs: 0, longestParseMs: 0, reader: source.worker ? 'worker' : 'page' };
+    const timing = { parts: parts.length, parseMs: 0, longestParseMs: 0, reader: source.reader };
     const elements = [];
     const gate = frameGate();
     try {
@@ -250,6 +274,7 @@
     } finally {
       gate.stop();
     }
+    timing.decodeMs = source.timing.decodeMs;
     performance.mark('vantrel:answer-parsed', { detail: timing });
     return elements;
   }
