@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "json.hpp"
+#include "core/json.hpp"
 #include "sql_cases/case_load_memory.hpp"
 #include "sql_cases/grouping.hpp"
 #include "sql_cases/load.hpp"

@@ -14,7 +14,7 @@
 #include "sql_cases/milestones_load.hpp"
 #include "sql_cases/quote.hpp"
 #include "sql_cases/sql_row_reader.hpp"
-#include "text_trim.hpp"
+#include "text/trim.hpp"
 
 namespace vantrel {
 namespace {

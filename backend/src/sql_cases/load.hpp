@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "error.hpp"
-#include "json.hpp"
+#include "core/error.hpp"
+#include "core/json.hpp"
 #include "platform/tds/client.hpp"
 #include "platform/tds/sql_value.hpp"
 #include "sql_cases/case_load_memory.hpp"

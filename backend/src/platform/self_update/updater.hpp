@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app_config.hpp"
-#include "error.hpp"
+#include "app/config.hpp"
+#include "core/error.hpp"
 #include "platform/self_update/http_client.hpp"
 #include "platform/self_update/update_offer.hpp"
 #include "platform/self_update/version.hpp"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app_handle.hpp"
+#include "app/app_handle.hpp"
 #include "platform/self_update/updater.hpp"
 
 namespace vantrel::testing {
