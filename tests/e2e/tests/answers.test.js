@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { needsApp, openApp, useDisplay } from '../lib/fixture.js';
 import { doubleConnectionEnv, doubleMissingReason, startDouble } from '../lib/tds.js';
+import { waitFor } from '../lib/util.js';
 
 const PASSWORD = `e2e-${process.pid}-${Date.now()}`;
 const options = { ...needsApp, skip: needsApp.skip || doubleMissingReason() || false };
@@ -164,4 +165,43 @@ test('a part is read once, by its own token, from the application\'s own page on
   assert.deepEqual(reads.otherOrigin, { status: 'failed' }, 'a page of another origin');
   assert.deepEqual(reads.own, { status: 200, body: INITIAL_STATUS_JSON }, 'the first read, by a Worker of the own page');
   assert.deepEqual(reads.twice, { status: 'failed' }, 'the second read');
+});
+
+// Runs in the page: reads one part of the next case list itself before the
+// shell's Worker does, so the Worker's read of it fails.
+async function caseListWithAPartTakenAway() {
+  const post = Worker.prototype.postMessage;
+  let taken = null;
+  Worker.prototype.postMessage = function takingPost(message, ...rest) {
+    if (taken === null && message && Array.isArray(message.tokens) && message.arrays) {
+      taken = new Promise((resolve) => {
+        const request = new XMLHttpRequest();
+        request.open('GET', `app://localhost/__answer/${message.tokens.at(-1)}`);
+        request.onloadend = () => resolve(request.status);
+        request.send();
+      }).then((status) => { post.call(this, message, ...rest); return status; });
+      return undefined;
+    }
+    return post.call(this, message, ...rest);
+  };
+  try {
+    const outcome = await window.quillmere.loadCases().then(
+      (cases) => ({ resolved: true, count: cases.length }),
+      (reason) => ({ resolved: false, type: typeof reason, reason }));
+    return { takenStatus: await taken, outcome };
+  } finally {
+    Worker.prototype.postMessage = post;
+  }
+}
+
+test('a case list whose part cannot be read fails with a plain text, and the next load works', options, async (t) => {
+  const { page } = await openApp(t, display(), { env: { ...doubleConnectionEnv(server.port, PASSWORD), ...ALL_IN_PARTS } });
+  // The page's own first load is done, so the next case list is the one asked for below.
+  await waitFor(() => page.evaluate(() => document.querySelector('.caseRow') !== null),
+    { timeoutMs: 60_000, what: 'the page\'s own first load' });
+  const broken = await page.evaluate(caseListWithAPartTakenAway);
+  assert.equal(broken.takenStatus, 200, 'the page read the part first');
+  assert.deepEqual(broken.outcome, { resolved: false, type: 'string', reason: 'The answer of the back end could not be read.' });
+  const next = await page.evaluate(() => window.quillmere.loadCases().then((cases) => cases.length));
+  assert.equal(next, 320);
 });

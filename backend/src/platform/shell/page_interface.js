@@ -148,16 +148,20 @@
       // Part k goes to Worker k % n, each reading its own parts in order.
       const reading = nextReading++;
       const timing = { decodeMs: 0 };
+      const count = Math.min(workers.length, tokens.length);
+      const end = function () {
+        readings.delete(reading);
+        for (let w = 0; w < count; w += 1) workers[w].postMessage({ reading: reading, done: true });
+      };
       readings.set(reading, function (message) {
         if (message.failed) {
-          readings.delete(reading);
+          end();
           onFailed();
         } else {
           timing.decodeMs += message.decodeMs;
           onText(message.index, message.text);
         }
       });
-      const count = Math.min(workers.length, tokens.length);
       for (let w = 0; w < count; w += 1) {
         const indices = [];
         for (let k = w; k < tokens.length; k += count) indices.push(k);
@@ -168,9 +172,8 @@
         reader: count + ' worker' + (count > 1 ? 's' : ''),
         timing: timing,
         parsed: function (index) {
-          if (index < tokens.length - 1) return workers[index % count].postMessage({ reading: reading });
-          readings.delete(reading);
-          for (let w = 0; w < count; w += 1) workers[w].postMessage({ reading: reading, done: true });
+          if (index < tokens.length - 1) workers[index % count].postMessage({ reading: reading });
+          else end();
         },
       };
     }
