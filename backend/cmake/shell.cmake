@@ -95,6 +95,11 @@ set(CMAKE_AUTORCC OFF)
 vantrel_add_test(router_test
     SOURCES ${VANTREL_TESTS}/app/router_test.cpp
     LIBS vantrel_commands)
+if(TARGET vantrel_tds_double)
+    vantrel_add_test(router_network_test
+        SOURCES ${VANTREL_TESTS}/app/busy_network_test.cpp
+        LIBS vantrel_commands vantrel_tds_double)
+endif()
 vantrel_add_test(answers_test
     SOURCES ${VANTREL_TESTS}/shell/answers_test.cpp
     LIBS vantrel_answers)

@@ -31,13 +31,6 @@ LoadOptions load_options() {
     return options;
 }
 
-Result<std::string> load_cases(AppState& state) {
-    CaseLoadMemories::Lease memory = state.case_loads->take();
-    if (auto loaded = load_case_list(*memory, load_options()); !loaded) return std::move(loaded).error();
-    // The text leaves with the answer; the table and the fold stay for the next load.
-    return std::move(memory->json);
-}
-
 Result<std::string> export_notes(AppHandle& app, NoteStore& notes) {
     auto choose_file = [&app]() { return app.save_file_dialog("case-notes.csv", "CSV", "csv"); };
     return as_json(export_all_notes_csv(notes, choose_file), [](const auto& path) {
@@ -51,7 +44,7 @@ Result<std::string> export_notes(AppHandle& app, NoteStore& notes) {
 // order listed: the first that cannot be taken is the one refused.
 const std::unordered_map<std::string_view, CommandBody>& command_table() {
     static const std::unordered_map<std::string_view, CommandBody> table = {
-        {"load_cases", [](CommandCall& call) { return load_cases(call.state()); }},
+        {"load_cases", [](CommandCall&) { return load_case_answer(load_options()); }},
         {"list_notes",
          [](CommandCall& call) {
              NoteStore& notes = *call.state().notes;

@@ -1,6 +1,7 @@
 #pragma once
 // An application handle for the update tests: records the events it is asked
 // to send, can refuse to send them, and builds the real self-update component.
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -24,6 +25,7 @@ struct FakeAppSettings {
     std::vector<std::string> process_args = {"/opt/vantrel/vantrel"};
     bool really_exit = false;
     std::optional<std::filesystem::path> data_dir;
+    std::chrono::milliseconds read_idle_limit = platform::limits::update_read_idle;
 };
 
 class FakeApp : public AppHandle {
