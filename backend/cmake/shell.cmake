@@ -12,9 +12,7 @@ target_link_libraries(vantrel_app_config PUBLIC vantrel_core)
 target_compile_definitions(vantrel_app_config PRIVATE
     VANTREL_IDENTIFIER="${VANTREL_IDENTIFIER}"
     VANTREL_UPDATE_HOST="${VANTREL_UPDATE_HOST}"
-    VANTREL_UPDATER_PUBKEY="${VANTREL_UPDATER_PUBKEY}"
-    VANTREL_VENDOR_ORIGIN="${VANTREL_VENDOR_ORIGIN}"
-    VANTREL_DEFAULT_SQL_HOST="${VANTREL_DEFAULT_SQL_HOST}")
+    VANTREL_UPDATER_PUBKEY="${VANTREL_UPDATER_PUBKEY}")
 
 add_library(vantrel_brotli STATIC ${VANTREL_SRC}/platform/brotli.cpp)
 target_link_libraries(vantrel_brotli PUBLIC vantrel_core PkgConfig::BROTLI)
