@@ -3,8 +3,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "sql_cases/case_fold.hpp"
 #include "sql_cases/cell_text.hpp"
-#include "sql_cases/grouping.hpp"
 #include "text/trim.hpp"
 
 namespace vantrel {

@@ -8,8 +8,9 @@
 #include "double_fixture.hpp"
 #include "isolated_env.hpp"
 #include "sql_cases/case_row.hpp"
-#include "sql_cases/grouping.hpp"
+#include "case_records/load_records.hpp"
 #include "sql_cases/load.hpp"
+#include "sql_cases/export_tables.hpp"
 #include "sql_cases/quote.hpp"
 #include "stderr_capture.hpp"
 
