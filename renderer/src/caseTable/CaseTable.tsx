@@ -8,7 +8,8 @@ import {
   type SortingState,
 } from '@tanstack/react-table';
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { DEFAULT_FILTERS, type CaseFilterState } from '../cases';
+import { DEFAULT_FILTERS, type CaseFilterState, type FilterOptions } from '../cases';
+import { FilterIcon, SearchIcon } from '../icons/Icon';
 import type { CaseSummary } from '../types';
 import { CaseRowView } from './CaseRowView';
 import { ColumnPicker } from './ColumnPicker';
@@ -17,8 +18,7 @@ import { columnFiltersFor, isHeaderFilterActive } from './columnFilters';
 import type { ColumnId } from './columns';
 import { WIDTH_SAMPLE_ROWS, fitColumnWidths, gridTemplate, preferredColumnWidth, totalRowWidth } from './columnWidths';
 import { HeaderFilterMenu } from './HeaderFilterMenu';
-import type { FilterChange, HeaderFilterOptions } from './headerMenus';
-import { FilterIcon, SearchIcon } from './icons';
+import type { FilterChange } from './headerMenus';
 import { DEFAULT_SORTING } from './sorting';
 import { TABLE_COLUMNS } from './tableColumns';
 import { useColumnArrangement } from './useColumnArrangement';
@@ -32,7 +32,7 @@ export interface CaseTableProps {
   onSelectCase: (caseNumber: string) => void;
   emptyMessage: string;
   filters: CaseFilterState;
-  filterOptions: HeaderFilterOptions;
+  filterOptions: FilterOptions;
   onFilterChange: FilterChange;
 }
 
@@ -306,7 +306,7 @@ export function CaseTable({
           </div>
         ) : (
           <div className="noResults">
-            <SearchIcon />
+            <SearchIcon size={28} strokeWidth={1.6} />
             <p>{emptyMessage}</p>
           </div>
         )}

@@ -5,7 +5,7 @@ import {
   activeFilterCount as countActiveFilters,
   applyCaseFilters,
   caseStats as computeCaseStats,
-  filterOptions,
+  filterOptions as computeFilterOptions,
   pruneFilters,
   tableFilterState,
   type CaseFilterState,
@@ -41,7 +41,7 @@ export function useCaseFilters({ cases, activeListTab, selectedCaseNumber }: Use
   const deferredSearch = useDeferredValue(current.searchQuery);
   const filtering = useMemo(() => ({ ...current, searchQuery: deferredSearch }), [current, deferredSearch]);
 
-  const options = useMemo(() => filterOptions(cases), [cases]);
+  const filterOptions = useMemo(() => computeFilterOptions(cases), [cases]);
   const typeGroupTabs = useMemo(() => computeTypeGroupTabs(cases), [cases]);
   const caseStats = useMemo(() => computeCaseStats(cases), [cases]);
   const presetTypes = useMemo(() => presetTypesFor(current.typePreset, cases), [current.typePreset, cases]);
@@ -66,7 +66,7 @@ export function useCaseFilters({ cases, activeListTab, selectedCaseNumber }: Use
     updateFilters,
     resetFilters,
     setSearchQuery,
-    ...options,
+    filterOptions,
     typeGroupTabs,
     tableCases,
     visibleCases,
