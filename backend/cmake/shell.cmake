@@ -92,7 +92,7 @@ set(CMAKE_AUTORCC OFF)
 
 vantrel_add_test(router_test
     SOURCES ${VANTREL_TESTS}/app/router_test.cpp
-    LIBS vantrel_commands)
+    LIBS vantrel_commands vantrel_fake_app)
 vantrel_add_test(answers_test
     SOURCES ${VANTREL_TESTS}/shell/answers_test.cpp
     LIBS vantrel_answers)
