@@ -93,6 +93,11 @@ set(CMAKE_AUTORCC OFF)
 vantrel_add_test(router_test
     SOURCES ${VANTREL_TESTS}/app/router_test.cpp
     LIBS vantrel_commands vantrel_fake_app)
+if(TARGET vantrel_tds_double)
+    vantrel_add_test(router_network_test
+        SOURCES ${VANTREL_TESTS}/app/busy_network_test.cpp
+        LIBS vantrel_commands vantrel_tds_double vantrel_fake_app)
+endif()
 vantrel_add_test(answers_test
     SOURCES ${VANTREL_TESTS}/shell/answers_test.cpp
     LIBS vantrel_answers)

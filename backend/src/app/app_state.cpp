@@ -2,7 +2,6 @@
 
 #include "notes/note_store.hpp"
 #include "platform/state_registry.hpp"
-#include "sql_cases/case_load_memory.hpp"
 #include "updates/update_commands.hpp"
 
 namespace vantrel {
@@ -16,7 +15,6 @@ Result<void> setup_app_state(AppHandle& app, platform::StateRegistry& registry) 
     auto state = std::make_unique<AppState>();
     state->notes = std::move(notes).value();
     state->updates = std::make_unique<UpdateState>();
-    state->case_loads = std::make_unique<CaseLoadMemories>();
     // The hook runs once, so the type cannot be registered yet.
     (void)registry.manage(std::move(state));
     return success();

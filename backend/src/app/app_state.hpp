@@ -9,7 +9,6 @@ namespace vantrel {
 
 class NoteStore;
 class UpdateState;
-class CaseLoadMemories;
 namespace platform {
 class StateRegistry;
 }  // namespace platform
@@ -18,7 +17,6 @@ class StateRegistry;
 struct AppState {
     std::unique_ptr<NoteStore> notes;
     std::unique_ptr<UpdateState> updates;
-    std::unique_ptr<CaseLoadMemories> case_loads;  // kept between loads
     AppState();
     ~AppState();
 };

@@ -73,10 +73,15 @@ bool dispatch_command(CommandEnvironment& env, Invocation invocation) {
     const auto& table = command_table();
     auto it = table.find(invocation.name);
     if (it == table.end()) return false;
-    const CommandBody body = it->second;
-    env.runtime.spawn([&env, body, invocation = std::move(invocation)]() {
+    const CommandBody body = it->second.body;
+    // However many of those that wait on the network are waiting, the workers
+    // stay free for the other commands.
+    const bool blocking = it->second.waits_on_network;
+    auto task = [&env, body, invocation = std::move(invocation)]() {
         run_task(env, body, invocation.name, invocation.body, invocation.responder);
-    });
+    };
+    if (blocking) env.runtime.spawn_blocking(std::move(task));
+    else env.runtime.spawn(std::move(task));
     return true;
 }
 

@@ -2,6 +2,7 @@
 // The application handle of the command tests: no window, a data folder of
 // the test's choosing, the events it is asked to send recorded (or refused),
 // the save dialog's answer set by the test, the real self-update component.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -27,6 +28,7 @@ struct FakeAppSettings {
     std::vector<std::string> process_args = {"/opt/vantrel/vantrel"};
     bool really_exit = false;
     std::optional<std::filesystem::path> data_dir;
+    std::chrono::milliseconds read_idle_limit = platform::limits::update_read_idle;
 };
 
 class FakeApp : public AppHandle {

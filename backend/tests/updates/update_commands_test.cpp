@@ -90,8 +90,10 @@ protected:
         app_ = make_app(server_->url(kFeedPath));
     }
 
-    std::unique_ptr<FakeApp> make_app(const std::string& endpoint, std::vector<std::string> args = {"/opt/vantrel"}) {
+    std::unique_ptr<FakeApp> make_app(const std::string& endpoint, std::vector<std::string> args = {"/opt/vantrel"},
+                                      std::chrono::milliseconds read_idle_limit = platform::limits::update_read_idle) {
         FakeAppSettings settings;
+        settings.read_idle_limit = read_idle_limit;
         settings.endpoint = endpoint;
         settings.pubkey = key_->pubkey_base64;
         settings.ca_file = certificates_->ca_certificate;
@@ -257,6 +259,36 @@ INSTANTIATE_TEST_SUITE_P(
                          std::string(std::size_t{1} << 20, 'x') + "\"}",
                      nullptr, "The update manifest is larger than 1 MiB"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A server that stops sending fails the request after the idle limit instead
+// of holding the command for good.
+TEST_F(UpdateCommands, SilentFeedFailsTheCheckAfterTheIdleLimit) {
+    app_ = make_app(server_->url(kFeedPath), {"/opt/vantrel"}, std::chrono::milliseconds(300));
+    FeedResponse silent;
+    silent.silent = true;
+    server_->set_route(kFeedPath, silent);
+    auto checked = check_for_updates(*app_, state_);
+    ASSERT_FALSE(checked.ok());
+    EXPECT_THAT(checked.error().outermost(), HasSubstr("failed: the server sent nothing for 300 ms"));
+    EXPECT_THAT(summaries(app_->events()), ElementsAre("checking"));
+}
+
+TEST_F(UpdateCommands, PackageServerThatStopsSendingFailsTheInstall) {
+    app_ = make_app(server_->url(kFeedPath), {"/opt/vantrel"}, std::chrono::milliseconds(300));
+    const std::string package = package_of(1000);
+    FeedResponse delivery;
+    delivery.headers.emplace_back("Content-Length", "1000");
+    delivery.pieces = {package.substr(0, 400)};
+    delivery.stall_after_pieces = true;
+    make_offer(delivery, sign(package));
+    const std::size_t before = app_->events().size();
+    auto installed = quit_and_install_update(*app_, state_);
+    ASSERT_FALSE(installed.ok());
+    EXPECT_THAT(installed.error().outermost(), StartsWith("Unable to download the update: "));
+    EXPECT_THAT(installed.error().outermost(), HasSubstr("the server sent nothing for 300 ms"));
+    EXPECT_EQ(events_after(before), (std::vector<std::string>{"downloading 0", "downloading 40"}));
+    EXPECT_TRUE(files_below(temp_root()).empty());
+}
 
 TEST_F(UpdateCommands, EndpointThatIsNotHttpsMakesTheUpdaterUnusable) {
     app_ = make_app("http://127.0.0.1:1/latest.json");
