@@ -27,7 +27,7 @@
 
 #include "core/json.hpp"
 #include "sql_cases/case_load_memory.hpp"
-#include "sql_cases/grouping.hpp"
+#include "case_records/case_records.hpp"
 #include "sql_cases/load.hpp"
 
 extern char** environ;

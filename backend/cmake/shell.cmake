@@ -14,9 +14,7 @@ target_link_libraries(vantrel_app_config PUBLIC vantrel_core)
 target_compile_definitions(vantrel_app_config PRIVATE
     VANTREL_IDENTIFIER="${VANTREL_IDENTIFIER}"
     VANTREL_UPDATE_HOST="${VANTREL_UPDATE_HOST}"
-    VANTREL_UPDATER_PUBKEY="${VANTREL_UPDATER_PUBKEY}"
-    VANTREL_VENDOR_ORIGIN="${VANTREL_VENDOR_ORIGIN}"
-    VANTREL_DEFAULT_SQL_HOST="${VANTREL_DEFAULT_SQL_HOST}")
+    VANTREL_UPDATER_PUBKEY="${VANTREL_UPDATER_PUBKEY}")
 
 add_library(vantrel_brotli STATIC ${VANTREL_SRC}/platform/brotli.cpp)
 target_link_libraries(vantrel_brotli PUBLIC vantrel_core PkgConfig::BROTLI)
@@ -98,11 +96,11 @@ set(CMAKE_AUTORCC OFF)
 
 vantrel_add_test(router_test
     SOURCES ${VANTREL_TESTS}/app/router_test.cpp
-    LIBS vantrel_commands)
+    LIBS vantrel_commands vantrel_fake_app)
 if(TARGET vantrel_tds_double)
     vantrel_add_test(router_network_test
         SOURCES ${VANTREL_TESTS}/app/busy_network_test.cpp
-        LIBS vantrel_commands vantrel_tds_double)
+        LIBS vantrel_commands vantrel_tds_double vantrel_fake_app)
 endif()
 vantrel_add_test(answers_test
     SOURCES ${VANTREL_TESTS}/shell/answers_test.cpp

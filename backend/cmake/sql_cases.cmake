@@ -1,4 +1,4 @@
-# Case source: settings, the case load, milestones, case rows and grouping.
+# Case source: settings, the case load, milestones, case rows, the fold and the JSON writer.
 find_package(fmt REQUIRED)
 set(VANTREL_SQL_CASES_SRC ${VANTREL_SRC}/sql_cases)
 set(VANTREL_SQL_CASES_TESTS ${VANTREL_TESTS}/sql_cases)
@@ -6,18 +6,25 @@ set(VANTREL_SQL_CASES_TESTS ${VANTREL_TESTS}/sql_cases)
 # The fold and its helpers: plain C++, no SQL Server client.
 add_library(vantrel_sql_cases_fold STATIC
     ${VANTREL_SQL_CASES_SRC}/case_row.cpp
-    ${VANTREL_SQL_CASES_SRC}/case_summary.cpp
     ${VANTREL_SQL_CASES_SRC}/case_table.cpp
     ${VANTREL_SQL_CASES_SRC}/case_fold.cpp
     ${VANTREL_SQL_CASES_SRC}/json_escape.cpp
     ${VANTREL_SQL_CASES_SRC}/json_text.cpp
-    ${VANTREL_SQL_CASES_SRC}/grouping.cpp
     ${VANTREL_SQL_CASES_SRC}/milestones.cpp
     ${VANTREL_SQL_CASES_SRC}/duration.cpp
     ${VANTREL_SQL_CASES_SRC}/diagnostics.cpp
     ${VANTREL_SQL_CASES_SRC}/env.cpp
     ${VANTREL_SQL_CASES_SRC}/dotenv.cpp)
 target_link_libraries(vantrel_sql_cases_fold PUBLIC vantrel_core vantrel_text fmt::fmt)
+
+# The record path: cases copied out of the fold into records, and their JSON
+# tree; the reference the tests and the bench hold the one-pass writer against.
+set(VANTREL_CASE_RECORDS_DIR ${VANTREL_TESTS}/support/case_records)
+add_library(vantrel_case_records STATIC
+    ${VANTREL_CASE_RECORDS_DIR}/case_summary.cpp
+    ${VANTREL_CASE_RECORDS_DIR}/case_records.cpp)
+target_include_directories(vantrel_case_records PUBLIC ${VANTREL_TESTS}/support)
+target_link_libraries(vantrel_case_records PUBLIC vantrel_sql_cases_fold)
 
 vantrel_add_test(sql_cases_fold_test
     SOURCES
@@ -27,7 +34,7 @@ vantrel_add_test(sql_cases_fold_test
         ${VANTREL_SQL_CASES_TESTS}/milestones_test.cpp
         ${VANTREL_SQL_CASES_TESTS}/duration_test.cpp
         ${VANTREL_SQL_CASES_TESTS}/dotenv_test.cpp
-    LIBS vantrel_sql_cases_fold)
+    LIBS vantrel_case_records)
 
 if(TARGET vantrel_tds)
     add_library(vantrel_sql_cases STATIC
@@ -48,14 +55,14 @@ endif()
 
 if(TARGET vantrel_sql_cases AND TARGET vantrel_tds_double)
     vantrel_add_test(sql_cases_load_test
-        SOURCES ${VANTREL_SQL_CASES_TESTS}/load_test.cpp
-        LIBS vantrel_sql_cases vantrel_tds_double)
+        SOURCES ${VANTREL_SQL_CASES_TESTS}/load_test.cpp ${VANTREL_CASE_RECORDS_DIR}/load_records.cpp
+        LIBS vantrel_sql_cases vantrel_case_records vantrel_tds_double)
 endif()
 
 # Benchmark: prints figures; CI runs it small under the "bench" label.
 if(TARGET vantrel_sql_cases AND TARGET tds_double)
     add_executable(bench_load_cases ${VANTREL_SRC}/../bench/bench_load_cases.cpp)
-    target_link_libraries(bench_load_cases PRIVATE vantrel_sql_cases)
+    target_link_libraries(bench_load_cases PRIVATE vantrel_sql_cases vantrel_case_records)
     target_compile_definitions(bench_load_cases PRIVATE VANTREL_TDS_DOUBLE_PATH="$<TARGET_FILE:tds_double>")
     add_dependencies(bench_load_cases tds_double)
     add_test(NAME bench_load_cases COMMAND bench_load_cases --rows 2000)

@@ -18,6 +18,7 @@ set(VANTREL_TDS_DOUBLE_DIR ${VANTREL_TESTS}/support/tds_double)
 add_library(vantrel_tds_double STATIC
     ${VANTREL_TDS_DOUBLE_DIR}/fixture.cpp
     ${VANTREL_TDS_DOUBLE_DIR}/sql_shapes.cpp
+    ${VANTREL_TDS_DOUBLE_DIR}/started_double.cpp
     ${VANTREL_TDS_DOUBLE_DIR}/test_certificates.cpp
     ${VANTREL_TDS_DOUBLE_DIR}/tds_double.cpp)
 target_include_directories(vantrel_tds_double PUBLIC ${VANTREL_TESTS}/support)

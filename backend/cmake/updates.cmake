@@ -24,16 +24,20 @@ target_link_libraries(vantrel_updates PUBLIC vantrel_core
     PRIVATE PkgConfig::VANTREL_CURL PkgConfig::VANTREL_SODIUM PkgConfig::VANTREL_ZIP)
 
 if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
+    # The application handle the command tests run against.
+    add_library(vantrel_fake_app STATIC ${VANTREL_TESTS}/support/fake_app.cpp)
+    target_include_directories(vantrel_fake_app PUBLIC ${VANTREL_TESTS})
+    target_link_libraries(vantrel_fake_app PUBLIC vantrel_updates)
+
     find_package(OpenSSL REQUIRED)
     set(VANTREL_UPDATES_TESTS ${VANTREL_TESTS}/updates)
     # Loopback HTTPS feed, test CA, minisign keys and zip packages made at test time.
     add_library(vantrel_updates_test_support STATIC
         ${VANTREL_UPDATES_TESTS}/support/tls_feed_server.cpp
         ${VANTREL_UPDATES_TESTS}/support/test_fixtures.cpp
-        ${VANTREL_UPDATES_TESTS}/support/fake_app.cpp
     )
     target_include_directories(vantrel_updates_test_support PUBLIC ${VANTREL_UPDATES_TESTS})
-    target_link_libraries(vantrel_updates_test_support PUBLIC vantrel_updates vantrel_core OpenSSL::SSL OpenSSL::Crypto
+    target_link_libraries(vantrel_updates_test_support PUBLIC vantrel_fake_app vantrel_core OpenSSL::SSL OpenSSL::Crypto
         PkgConfig::VANTREL_ZIP)
 
     vantrel_add_test(updates_tests

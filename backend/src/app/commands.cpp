@@ -42,37 +42,41 @@ Result<std::string> export_notes(AppHandle& app, NoteStore& notes) {
 
 // The state comes before the page's arguments, and the arguments in the
 // order listed: the first that cannot be taken is the one refused.
-const std::unordered_map<std::string_view, CommandBody>& command_table() {
-    static const std::unordered_map<std::string_view, CommandBody> table = {
-        {"load_cases", [](CommandCall&) { return load_case_answer(load_options()); }},
+const std::unordered_map<std::string_view, Command>& command_table() {
+    constexpr bool waits_on_network = true;
+    static const std::unordered_map<std::string_view, Command> table = {
+        {"load_cases", {[](CommandCall&) { return load_case_answer(load_options()); }, waits_on_network}},
         {"list_notes",
-         [](CommandCall& call) {
+         {[](CommandCall& call) {
              NoteStore& notes = *call.state().notes;
              return as_json(notes.list_for_case(call.string("caseNumber")), notes_to_json);
-         }},
-        {"list_all_notes", [](CommandCall& call) { return as_json(call.state().notes->list_all(), notes_to_json); }},
+         }}},
+        {"list_all_notes",
+         {[](CommandCall& call) { return as_json(call.state().notes->list_all(), notes_to_json); }}},
         {"add_note",
-         [](CommandCall& call) {
+         {[](CommandCall& call) {
              NoteStore& notes = *call.state().notes;
              const std::string case_number = call.string("caseNumber");
              const std::string body = call.string("body");
              return as_json(notes.add(case_number, body), note_to_json);
-         }},
+         }}},
         {"delete_note",
-         [](CommandCall& call) {
+         {[](CommandCall& call) {
              NoteStore& notes = *call.state().notes;
              return as_null(notes.remove(call.int64("noteId")));
-         }},
-        {"export_all_notes_csv", [](CommandCall& call) { return export_notes(call.app(), *call.state().notes); }},
-        {"open_external_url", [](CommandCall& call) { return as_null(open_external_url(call.string("url"))); }},
+         }}},
+        {"export_all_notes_csv", {[](CommandCall& call) { return export_notes(call.app(), *call.state().notes); }}},
+        {"open_external_url", {[](CommandCall& call) { return as_null(open_external_url(call.string("url"))); }}},
         {"get_update_status",
-         [](CommandCall& call) -> Result<std::string> {
+         {[](CommandCall& call) -> Result<std::string> {
              return json_text(update_status_to_json(call.state().updates->current_update_status()));
-         }},
+         }}},
         {"check_for_updates",
-         [](CommandCall& call) { return as_null(check_for_updates(call.app(), *call.state().updates)); }},
+         {[](CommandCall& call) { return as_null(check_for_updates(call.app(), *call.state().updates)); },
+          waits_on_network}},
         {"quit_and_install_update",
-         [](CommandCall& call) { return as_null(quit_and_install_update(call.app(), *call.state().updates)); }},
+         {[](CommandCall& call) { return as_null(quit_and_install_update(call.app(), *call.state().updates)); },
+          waits_on_network}},
     };
     return table;
 }

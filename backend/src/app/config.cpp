@@ -36,15 +36,10 @@ AppContext build_app_context(AssetTable assets) {
     config.version = "1.0.0";
     config.identifier = VANTREL_IDENTIFIER;
     config.package_name = "quillmere";
-    config.authors = "Pellom";
-    config.description = "Desktop dashboard for reviewing Halvex case data exports.";
     config.main_window = WindowConfig{"main", "index.html", "Vantrel", 1280, 840, 960, 640};
     config.updater.endpoints = {std::string("https://") + VANTREL_UPDATE_HOST +
                                 "/latest/branches/sql-server-case-source/latest.json"};
     config.updater.pubkey = VANTREL_UPDATER_PUBKEY;
-    config.vendor_origin = VANTREL_VENDOR_ORIGIN;
-    config.default_sql_host = VANTREL_DEFAULT_SQL_HOST;
-    config.dev_server_url = "http://localhost:5173/";
     require_semantic_version(config.version);
 
     AppContext context;

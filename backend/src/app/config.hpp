@@ -35,13 +35,8 @@ struct AppConfig {
     std::string version;
     std::string identifier;   // names the data folder that holds notes.sqlite3
     std::string package_name;
-    std::string authors;
-    std::string description;
     WindowConfig main_window;
     UpdaterSettings updater;
-    std::string vendor_origin;     // the vendor web application's origin
-    std::string default_sql_host;  // used when no host is configured
-    std::string dev_server_url;
 };
 
 struct AppContext {

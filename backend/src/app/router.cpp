@@ -69,23 +69,14 @@ void run_task(CommandEnvironment& env, CommandBody body, const std::string& name
 
 }  // namespace
 
-namespace {
-
-// Bodies that wait on a remote peer for as long as it takes (the SQL Server,
-// the update feed) run on the pool for blocking work, so that however many
-// of them wait, the workers stay free for the other commands.
-bool waits_on_network(std::string_view command) {
-    return command == "load_cases" || command == "check_for_updates" || command == "quit_and_install_update";
-}
-
-}  // namespace
-
 bool dispatch_command(CommandEnvironment& env, Invocation invocation) {
     const auto& table = command_table();
     auto it = table.find(invocation.name);
     if (it == table.end()) return false;
-    const CommandBody body = it->second;
-    const bool blocking = waits_on_network(invocation.name);
+    const CommandBody body = it->second.body;
+    // However many of those that wait on the network are waiting, the workers
+    // stay free for the other commands.
+    const bool blocking = it->second.waits_on_network;
     auto task = [&env, body, invocation = std::move(invocation)]() {
         run_task(env, body, invocation.name, invocation.body, invocation.responder);
     };

@@ -30,9 +30,7 @@ constexpr std::string_view kDelete = "delete from notes where id = ?1";
 
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
                            SQLITE_OPEN_EXRESCODE;
-constexpr int kBusyTimeoutMs = 5000;
-
-Result<sqlite::Connection> connect(const std::string& path) {
+Result<sqlite::Connection> connect(const std::string& path, std::chrono::milliseconds busy_limit) {
     if (path.find('\0') != std::string::npos) return Error("the path holds a NUL character");
     if (!utf8::is_valid(path)) return Error("the path is not valid UTF-8");
     sqlite3* raw = nullptr;
@@ -42,15 +40,16 @@ Result<sqlite::Connection> connect(const std::string& path) {
         if (!db) return Error(sqlite3_errstr(rc));
         return sqlite::last_error(db.get());
     }
-    if (sqlite3_busy_timeout(db.get(), kBusyTimeoutMs) != SQLITE_OK) return sqlite::last_error(db.get());
+    if (sqlite3_busy_timeout(db.get(), static_cast<int>(busy_limit.count())) != SQLITE_OK)
+        return sqlite::last_error(db.get());
     return db;
 }
 
 // Only ever called with the store's lock held.
-Result<sqlite::Connection> open_connection(const std::filesystem::path& db_path) {
+Result<sqlite::Connection> open_connection(const std::filesystem::path& db_path, std::chrono::milliseconds busy_limit) {
     const std::string path = db_path.string();
     // The message goes to the page as JSON text, so the path in it must be valid UTF-8.
-    return connect(path).context("Unable to open notes database: " + utf8::to_valid_lossy(path));
+    return connect(path, busy_limit).context("Unable to open notes database: " + utf8::to_valid_lossy(path));
 }
 
 Result<std::string> text_column(sqlite3_stmt* stmt, int column) {
@@ -103,8 +102,8 @@ Json notes_to_json(const std::vector<Note>& notes) {
     return array;
 }
 
-NoteStore::NoteStore(std::filesystem::path db_path, Clock clock)
-    : db_path_(std::move(db_path)), clock_(std::move(clock)) {}
+NoteStore::NoteStore(std::filesystem::path db_path, Clock clock, std::chrono::milliseconds busy_limit)
+    : db_path_(std::move(db_path)), clock_(std::move(clock)), busy_limit_(busy_limit) {}
 
 Result<std::unique_ptr<NoteStore>> NoteStore::open(const AppHandle& app) {
     auto folder = app.app_data_dir();
@@ -112,18 +111,19 @@ Result<std::unique_ptr<NoteStore>> NoteStore::open(const AppHandle& app) {
     return open_in_folder(folder.value());
 }
 
-Result<std::unique_ptr<NoteStore>> NoteStore::open_in_folder(const std::filesystem::path& folder, Clock clock) {
+Result<std::unique_ptr<NoteStore>> NoteStore::open_in_folder(const std::filesystem::path& folder, Clock clock,
+                                                             std::chrono::milliseconds busy_limit) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return Error(ec.message());
-    std::unique_ptr<NoteStore> store(new NoteStore(folder / "notes.sqlite3", std::move(clock)));
+    std::unique_ptr<NoteStore> store(new NoteStore(folder / "notes.sqlite3", std::move(clock), busy_limit));
     if (auto made = store->init_schema(); !made) return std::move(made).error();
     return store;
 }
 
 Result<void> NoteStore::init_schema() {
     auto held = lock_.lock();
-    auto db = open_connection(db_path_);
+    auto db = open_connection(db_path_, busy_limit_);
     if (!db) return std::move(db).error();
     // Both statements of the text, in order, each to its end.
     std::string_view rest = kNotesSchema;
@@ -144,7 +144,7 @@ Result<void> NoteStore::init_schema() {
 
 Result<std::vector<Note>> NoteStore::list(std::string_view sql, const std::string* case_number) {
     auto held = lock_.lock();
-    auto db = open_connection(db_path_);
+    auto db = open_connection(db_path_, busy_limit_);
     if (!db) return std::move(db).error();
     auto statement = sqlite::Statement::prepare(db->get(), sql);
     if (!statement) return std::move(statement).error();
@@ -174,7 +174,7 @@ Result<Note> NoteStore::add(std::string_view case_number, std::string_view body)
     if (trimmed.empty()) return Error("Note cannot be empty.");
 
     auto held = lock_.lock();
-    auto db = open_connection(db_path_);
+    auto db = open_connection(db_path_, busy_limit_);
     if (!db) return std::move(db).error();
     auto created_at = format_note_timestamp(clock_());
     if (!created_at) return std::move(created_at).error();
@@ -195,7 +195,7 @@ Result<Note> NoteStore::add(std::string_view case_number, std::string_view body)
 
 Result<void> NoteStore::remove(std::int64_t id) {
     auto held = lock_.lock();
-    auto db = open_connection(db_path_);
+    auto db = open_connection(db_path_, busy_limit_);
     if (!db) return std::move(db).error();
     auto statement = sqlite::Statement::prepare(db->get(), kDelete);
     if (!statement) return std::move(statement).error();

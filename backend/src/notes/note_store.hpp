@@ -37,12 +37,15 @@ extern const std::string_view kNotesSchema;
 class NoteStore {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
+    // How long an operation waits for a file another process holds locked.
+    static constexpr std::chrono::milliseconds kBusyLimit{5000};
 
     // Resolves the data folder through the shell, then as open_in_folder.
     static Result<std::unique_ptr<NoteStore>> open(const AppHandle& app);
     // Creates the folder (and its parents), the file and the schema.
     static Result<std::unique_ptr<NoteStore>> open_in_folder(const std::filesystem::path& folder,
-                                                             Clock clock = std::chrono::system_clock::now);
+                                                             Clock clock = std::chrono::system_clock::now,
+                                                             std::chrono::milliseconds busy_limit = kBusyLimit);
 
     const std::filesystem::path& db_path() const { return db_path_; }
 
@@ -56,13 +59,14 @@ public:
     void poison_lock() { lock_.poison(); }
 
 private:
-    NoteStore(std::filesystem::path db_path, Clock clock);
+    NoteStore(std::filesystem::path db_path, Clock clock, std::chrono::milliseconds busy_limit);
 
     Result<void> init_schema();
     Result<std::vector<Note>> list(std::string_view sql, const std::string* case_number);
 
     std::filesystem::path db_path_;
     Clock clock_;
+    std::chrono::milliseconds busy_limit_;
     PoisonableMutex lock_{"note store lock poisoned"};
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "sql_cases/grouping.hpp"
 #include "text/trim.hpp"
 
 namespace vantrel {
@@ -10,7 +9,23 @@ namespace {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
+bool ends_in_two_digits(std::string_view text) {
+    return text.size() >= 2 && is_ascii_digit(text[text.size() - 2]) && is_ascii_digit(text.back());
+}
+
 }  // namespace
+
+std::optional<int> file_id_suffix(std::string_view file_id) {
+    const std::string_view id = trim_view(file_id);
+    if (!ends_in_two_digits(id)) return std::nullopt;
+    return (id[id.size() - 2] - '0') * 10 + (id.back() - '0');
+}
+
+std::optional<std::string_view> file_id_base(std::string_view file_id) {
+    const std::string_view id = trim_view(file_id);
+    if (id.size() < 3 || !ends_in_two_digits(id)) return std::nullopt;
+    return id.substr(0, id.size() - 2);
+}
 
 bool group_key_of(std::string_view case_number_cell, std::string_view file_id, std::string& key) {
     key.clear();

@@ -4,6 +4,7 @@
 // JSON writer expands people and notes from these indices.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,9 +17,17 @@
 namespace vantrel {
 
 // The case fields that take the first non-blank value of the group's rows.
-inline constexpr std::array<std::size_t, 11> FIRST_NON_BLANK_FIELDS = {
+inline constexpr std::array<CaseField, 11> FIRST_NON_BLANK_FIELDS = {
     f_assignee, f_status, f_type, f_created_date, f_tags, f_milestones, f_deadline,
     f_incident_location, f_incident_location_specific, f_referred_by, f_reported_date};
+
+// The place of a field in FIRST_NON_BLANK_FIELDS; only those fields compile.
+consteval std::size_t first_non_blank_slot(CaseField field) {
+    for (std::size_t i = 0; i < FIRST_NON_BLANK_FIELDS.size(); ++i) {
+        if (FIRST_NON_BLANK_FIELDS[i] == field) return i;
+    }
+    throw "not a first-non-blank field";
+}
 
 struct FoldedCase {
     std::uint32_t rows_begin = 0, rows_end = 0;      // source rows, in CaseFold::case_rows
@@ -28,6 +37,12 @@ struct FoldedCase {
     bool has_missing_01_main = true;
     TextRef case_number;
     std::array<TextRef, FIRST_NON_BLANK_FIELDS.size()> first_non_blank{};
+
+    // The first non-blank value of a field in FIRST_NON_BLANK_FIELDS.
+    template <CaseField field>
+    TextRef first() const {
+        return first_non_blank[first_non_blank_slot(field)];
+    }
 };
 
 struct StringHash {
@@ -68,6 +83,10 @@ private:
     std::string key_;
 };
 
+// The number spelled by the last two ASCII digits of the trimmed file id.
+std::optional<int> file_id_suffix(std::string_view file_id);
+// The trimmed file id without its two final digits, when a byte precedes them.
+std::optional<std::string_view> file_id_base(std::string_view file_id);
 // The key of a row's group into `key`; false when the row has none.
 bool group_key_of(std::string_view case_number, std::string_view file_id, std::string& key);
 // True when a sorts before b within one group (by their file ids).

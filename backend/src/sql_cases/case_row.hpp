@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/json.hpp"
 
 namespace vantrel {
 
@@ -66,10 +65,5 @@ inline constexpr std::array<std::string_view, CASE_ROW_FIELD_COUNT> CASE_ROW_JSO
 // Builds a row from its 28 cell texts (already trimmed, in field order),
 // applying the full-name fallback and turning empty contacts into none.
 CaseRow case_row_from_cells(std::array<std::string, CASE_ROW_FIELD_COUNT>&& cells);
-
-// A field-by-field copy; rows share nothing.
-inline CaseRow clone_case_row(const CaseRow& row) { return row; }
-
-Json serialize_case_row(const CaseRow& row);
 
 }  // namespace vantrel

@@ -13,68 +13,59 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// What comes before each value of a case object, and of a history note.
-constexpr std::string_view case_keys[] = {
-    "{\"caseNumber\":"sv, ",\"mainFileId\":"sv, ",\"reportNumber\":"sv, ",\"assignee\":"sv, ",\"status\":"sv,
-    ",\"type\":"sv, ",\"createdDate\":"sv, ",\"mainPerson\":"sv, ",\"attachedPeopleCount\":"sv,
-    ",\"hasMissing01Main\":"sv, ",\"tags\":"sv, ",\"milestones\":"sv, ",\"deadline\":"sv, ",\"location\":"sv,
-    ",\"locationSpecific\":"sv, ",\"referredBy\":"sv, ",\"reportedDate\":"sv, ",\"attachedPeople\":["sv,
-    "],\"sourceRows\":["sv, "],\"importedHistoryNotes\":["sv, "]}"sv};
-constexpr std::string_view note_keys[] = {
-    "{\"fileId\":"sv, ",\"personName\":"sv, ",\"note\":"sv, ",\"authorName\":"sv, ",\"subject\":"sv,
-    ",\"category\":"sv, ",\"noteStatus\":"sv, ",\"dateCreatedUtc\":"sv, ",\"lastEditedUtc\":"sv, ",\"msgId\":"sv, "}"sv};
-
 // The case list's JSON, once to measure it and once to write it: both walk
 // the same steps, so the size measured is the size written.
 template <class Out>
 void emit_case(Out& out, const CaseTable& table, const CaseFold& fold, const FoldedCase& c) {
-    const auto& first = c.first_non_blank;
-    out.raw(case_keys[0]); out.text(c.case_number);
-    out.raw(case_keys[1]); out.text(table.ref(c.main_row, f_file_id));
-    out.raw(case_keys[2]); out.text(table.ref(c.main_row, f_report_number));
-    out.raw(case_keys[3]); out.text(first[0]);
-    out.raw(case_keys[4]); out.text(first[1]);
-    out.raw(case_keys[5]); out.text(first[2]);
-    out.raw(case_keys[6]); out.text(first[3]);
-    out.raw(case_keys[7]); out.person(c.main_row);
-    out.raw(case_keys[8]); out.number(c.people_end - c.people_begin);
-    out.raw(case_keys[9]); out.raw(c.has_missing_01_main ? "true"sv : "false"sv);
-    for (std::size_t i = 4; i < first.size(); ++i) {
-        out.raw(case_keys[6 + i]);
-        out.text(first[i]);
-    }
-    out.raw(case_keys[17]);
+    out.raw("{\"caseNumber\":"sv); out.text(c.case_number);
+    out.raw(",\"mainFileId\":"sv); out.text(table.ref(c.main_row, f_file_id));
+    out.raw(",\"reportNumber\":"sv); out.text(table.ref(c.main_row, f_report_number));
+    out.raw(",\"assignee\":"sv); out.text(c.first<f_assignee>());
+    out.raw(",\"status\":"sv); out.text(c.first<f_status>());
+    out.raw(",\"type\":"sv); out.text(c.first<f_type>());
+    out.raw(",\"createdDate\":"sv); out.text(c.first<f_created_date>());
+    out.raw(",\"mainPerson\":"sv); out.person(c.main_row);
+    out.raw(",\"attachedPeopleCount\":"sv); out.number(c.people_end - c.people_begin);
+    out.raw(",\"hasMissing01Main\":"sv); out.raw(c.has_missing_01_main ? "true"sv : "false"sv);
+    out.raw(",\"tags\":"sv); out.text(c.first<f_tags>());
+    out.raw(",\"milestones\":"sv); out.text(c.first<f_milestones>());
+    out.raw(",\"deadline\":"sv); out.text(c.first<f_deadline>());
+    out.raw(",\"location\":"sv); out.text(c.first<f_incident_location>());
+    out.raw(",\"locationSpecific\":"sv); out.text(c.first<f_incident_location_specific>());
+    out.raw(",\"referredBy\":"sv); out.text(c.first<f_referred_by>());
+    out.raw(",\"reportedDate\":"sv); out.text(c.first<f_reported_date>());
+    out.raw(",\"attachedPeople\":["sv);
     for (std::uint32_t i = c.people_begin; i < c.people_end; ++i) {
         if (i != c.people_begin) out.raw(","sv);
         out.person(fold.attached[i]);
     }
-    out.raw(case_keys[18]);
+    out.raw("],\"sourceRows\":["sv);
     for (std::uint32_t i = c.rows_begin; i < c.rows_end; ++i) {
         if (i != c.rows_begin) out.raw(","sv);
         out.source_row(fold.case_rows[i]);
     }
-    out.raw(case_keys[19]);
+    out.raw("],\"importedHistoryNotes\":["sv);
     for (std::uint32_t i = c.notes_begin; i < c.notes_end; ++i) {
         if (i != c.notes_begin) out.raw(","sv);
         const std::uint32_t row = fold.note_rows[i];
         const TextRef notes = table.ref(row, f_notes_file_history);
         const TextRef note = table.sub(notes, trim_view(table.text(notes)));
         const TextRef category = table.sub(note, note_category_of(table.text(note)));
-        out.raw(note_keys[0]); out.text(table.ref(row, f_file_id));
-        out.raw(note_keys[1]); out.text(table.ref(row, f_full_name));
-        out.raw(note_keys[2]); out.text(note);
-        out.raw(note_keys[3]); out.text(table.ref(row, f_note_author_name));
-        out.raw(note_keys[4]); out.text(table.ref(row, f_note_subject));
-        out.raw(note_keys[5]);
+        out.raw("{\"fileId\":"sv); out.text(table.ref(row, f_file_id));
+        out.raw(",\"personName\":"sv); out.text(table.ref(row, f_full_name));
+        out.raw(",\"note\":"sv); out.text(note);
+        out.raw(",\"authorName\":"sv); out.text(table.ref(row, f_note_author_name));
+        out.raw(",\"subject\":"sv); out.text(table.ref(row, f_note_subject));
+        out.raw(",\"category\":"sv);
         if (category.length > 0) out.text(category);
         else out.raw("null"sv);
-        out.raw(note_keys[6]); out.text(table.ref(row, f_note_status));
-        out.raw(note_keys[7]); out.text(table.ref(row, f_note_date_created_utc));
-        out.raw(note_keys[8]); out.text(table.ref(row, f_note_last_edited_utc));
-        out.raw(note_keys[9]); out.text(table.ref(row, f_note_msg_id));
-        out.raw(note_keys[10]);
+        out.raw(",\"noteStatus\":"sv); out.text(table.ref(row, f_note_status));
+        out.raw(",\"dateCreatedUtc\":"sv); out.text(table.ref(row, f_note_date_created_utc));
+        out.raw(",\"lastEditedUtc\":"sv); out.text(table.ref(row, f_note_last_edited_utc));
+        out.raw(",\"msgId\":"sv); out.text(table.ref(row, f_note_msg_id));
+        out.raw("}"sv);
     }
-    out.raw(case_keys[20]);
+    out.raw("]}"sv);
 }
 
 std::size_t digits(std::size_t value) {

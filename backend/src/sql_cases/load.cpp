@@ -8,12 +8,9 @@
 #include "platform/free_memory.hpp"
 #include "platform/net/tcp.hpp"
 #include "sql_cases/case_row.hpp"
-#include "sql_cases/case_summary.hpp"
 #include "sql_cases/diagnostics.hpp"
 #include "sql_cases/duration.hpp"
-#include "sql_cases/grouping.hpp"
 #include "sql_cases/milestones_load.hpp"
-#include "sql_cases/quote.hpp"
 #include "sql_cases/sql_row_reader.hpp"
 #include "text/trim.hpp"
 
@@ -22,8 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* SCHEMA = "raw";
-constexpr const char* TABLE = "maxient_allcasesummary";
 constexpr const char* VPN_HINT = "Connect to the Norvale VPN and try again.";
 constexpr const char* TOO_LARGE = "the export's text passes the 4 GiB a load can hold";
 
@@ -93,16 +88,16 @@ Result<platform::Connection> connect_sql_server(const SqlServerSettings& setting
 }
 
 Result<std::string> query_case_rows(platform::Connection& connection) {
-    auto schema = connection.query(
-        "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = @P1 AND TABLE_NAME = @P2",
-        {SCHEMA, TABLE});
+    auto schema = connection.query(TABLE_COLUMNS_QUERY,
+                                   {std::string(EXPORT_SCHEMA), std::string(CASE_SUMMARY_TABLE_NAME)});
     if (!schema) return std::move(schema).error().context("Unable to read Maxient table schema.");
     auto schema_rows = schema.value().read_all();
     if (!schema_rows) return std::move(schema_rows).error().context("Unable to load Maxient table schema rows.");
 
     const auto items = collect_projected_items(schema_rows.value(), expected_columns());
     if (items.empty()) return Error(fmt::format("No expected columns were found in {}.", CASE_SUMMARY_TABLE));
-    write_diagnostic_line(fmt::format("selecting {} projected columns from schema {}.{}", items.size(), SCHEMA, TABLE));
+    write_diagnostic_line(fmt::format("selecting {} projected columns from schema {}", items.size(),
+                                      export_table_label(CASE_SUMMARY_TABLE_NAME)));
     return fmt::format("SELECT {} FROM {}", fmt::join(items, ", "), CASE_SUMMARY_TABLE);
 }
 
@@ -162,12 +157,6 @@ Result<std::string> load_case_answer(const LoadOptions& options) {
     }();
     platform::return_free_memory_to_system();
     return answer;
-}
-
-Result<std::vector<CaseSummary>> load_sql_cases(const LoadOptions& options) {
-    CaseLoadMemory memory;
-    if (auto loaded = load_case_table(memory, options); !loaded) return std::move(loaded).error();
-    return case_summaries(memory.table, memory.fold);
 }
 
 }  // namespace vantrel

@@ -12,12 +12,12 @@
 #include "platform/tds/client.hpp"
 #include "platform/tds/sql_value.hpp"
 #include "sql_cases/case_load_memory.hpp"
-#include "sql_cases/case_summary.hpp"
+#include "sql_cases/export_tables.hpp"
 #include "sql_cases/settings.hpp"
 
 namespace vantrel {
 
-inline constexpr const char* CASE_SUMMARY_TABLE = "[Halvex].[raw].[maxient_allcasesummary]";
+inline const std::string CASE_SUMMARY_TABLE = export_table_name(CASE_SUMMARY_TABLE_NAME);
 inline constexpr std::chrono::milliseconds TCP_CONNECT_TIMEOUT{6000};
 inline constexpr std::chrono::milliseconds LOGIN_TIMEOUT{15000};
 
@@ -38,8 +38,6 @@ Result<void> load_case_list(CaseLoadMemory& memory, const LoadOptions& options =
 // The answer's JSON text of a whole load; everything else the load held is
 // released before this returns.
 Result<std::string> load_case_answer(const LoadOptions& options = {});
-// The cases as records of their own (for callers that want them, not the JSON).
-Result<std::vector<CaseSummary>> load_sql_cases(const LoadOptions& options = {});
 
 // Opens TCP within the connect limit and logs in within the login limit.
 Result<platform::Connection> connect_sql_server(const SqlServerSettings& settings, const LoadOptions& options);

@@ -4,19 +4,18 @@
 #include <fmt/ranges.h>
 
 #include "sql_cases/diagnostics.hpp"
+#include "sql_cases/export_tables.hpp"
 #include "sql_cases/quote.hpp"
 #include "sql_cases/sql_row_reader.hpp"
 
 namespace vantrel {
 namespace {
 
-constexpr const char* SCHEMA = "raw";
-constexpr const char* TABLE = "maxient_milestones";
-
 Result<MilestoneMap> read_milestones(platform::Connection& connection) {
-    auto columns = table_columns(connection, SCHEMA, TABLE);
+    const std::string label = export_table_label(MILESTONES_TABLE_NAME);
+    auto columns = table_columns(connection, std::string(EXPORT_SCHEMA), std::string(MILESTONES_TABLE_NAME));
     if (!columns) return std::move(columns).error();
-    write_diagnostic_line(fmt::format("{}.{} columns: {}", SCHEMA, TABLE, fmt::join(columns.value(), ", ")));
+    write_diagnostic_line(fmt::format("{} columns: {}", label, fmt::join(columns.value(), ", ")));
 
     const auto file_id_column = find_column(columns.value(), FILE_ID_COLUMN_CANDIDATES);
     if (!file_id_column) return Error("Maxient milestones table is missing a file_id column.");
@@ -28,7 +27,7 @@ Result<MilestoneMap> read_milestones(platform::Connection& connection) {
     const std::string sql =
         fmt::format("SELECT TRY_CONVERT(nvarchar(max), {0}) AS {0}, TRY_CONVERT(nvarchar(max), {1}) AS {1} FROM {2}",
                     file_id, milestones, milestones_table_name());
-    write_diagnostic_line(fmt::format("loading milestones from {}.{}", SCHEMA, TABLE));
+    write_diagnostic_line(fmt::format("loading milestones from {}", label));
 
     auto stream = connection.batch(sql);
     if (!stream) return std::move(stream).error().context("Unable to query Maxient milestones table.");
@@ -48,10 +47,7 @@ Result<MilestoneMap> read_milestones(platform::Connection& connection) {
 
 Result<std::vector<std::string>> table_columns(platform::Connection& connection, const std::string& schema,
                                                const std::string& table) {
-    auto stream = connection.query(
-        "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = @P1 AND TABLE_NAME = @P2 "
-        "ORDER BY ORDINAL_POSITION",
-        {schema, table});
+    auto stream = connection.query(TABLE_COLUMNS_QUERY, {schema, table});
     if (!stream) return std::move(stream).error().context("Unable to read Maxient table columns.");
     auto rows = stream.value().read_all();
     if (!rows) return std::move(rows).error().context("Unable to load Maxient table column rows.");

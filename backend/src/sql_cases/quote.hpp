@@ -1,8 +1,7 @@
 #pragma once
+// Quoting a name for a query.
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
 
 namespace vantrel {
 
@@ -15,10 +14,6 @@ inline std::string quote_identifier(std::string_view name) {
     }
     quoted.push_back(']');
     return quoted;
-}
-
-inline std::string milestones_table_name() {
-    return fmt::format("[Halvex].{}.{}", quote_identifier("raw"), quote_identifier("maxient_milestones"));
 }
 
 }  // namespace vantrel

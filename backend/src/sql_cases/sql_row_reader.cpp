@@ -1,8 +1,11 @@
 #include "sql_cases/sql_row_reader.hpp"
 
 #include <optional>
+#include <unordered_map>
 
+#include "sql_cases/case_fold.hpp"
 #include "sql_cases/cell_text.hpp"
+#include "text/trim.hpp"
 
 namespace vantrel {
 namespace {
@@ -20,10 +23,6 @@ std::optional<std::string_view> text_at(const platform::SqlRow& row, std::size_t
     return std::string_view(*text);
 }
 
-CaseRow read_with_layout(const platform::SqlRow& row, const CaseRowLayout& layout) {
-    return case_row_from_layout(layout, [&](std::size_t index) { return text_at(row, index); });
-}
-
 }  // namespace
 
 std::string cell_text(const platform::SqlRow& row, std::string_view name) {
@@ -31,19 +30,6 @@ std::string cell_text(const platform::SqlRow& row, std::string_view name) {
     if (!index) return {};
     return cell_value_text(text_at(row, *index));
 }
-
-CaseRow case_row_from_sql_row(const platform::SqlRow& row) {
-    return read_with_layout(row, case_row_layout(column_names(row)));
-}
-
-}  // namespace vantrel
-
-#include <unordered_map>
-
-#include "sql_cases/grouping.hpp"
-#include "text/trim.hpp"
-
-namespace vantrel {
 
 CaseTableSink::CaseTableSink(CaseTable& table, const std::vector<platform::SqlColumn>& columns)
     : table_(table), field_of_column_(columns.size(), -1) {

@@ -1,25 +1,19 @@
 #pragma once
-// Reading the SQL Server client's result rows into case rows.
+// Reading the SQL Server client's result rows: the export's rows into a
+// CaseTable as they arrive, single cells by the cell-text rule.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/tds/client.hpp"
 #include "platform/tds/sql_value.hpp"
-#include "sql_cases/case_row.hpp"
+#include "sql_cases/case_table.hpp"
 #include "sql_cases/milestones.hpp"
 
 namespace vantrel {
 
 // The cell-text rule on one result row.
 std::string cell_text(const platform::SqlRow& row, std::string_view name);
-CaseRow case_row_from_sql_row(const platform::SqlRow& row);
-
-}  // namespace vantrel
-
-#include "platform/tds/client.hpp"
-#include "sql_cases/case_table.hpp"
-
-namespace vantrel {
 
 // Reads the export's rows into a CaseTable as they arrive: each of the 28
 // fields from its column by the cell-text rule, the full-name fallback, and

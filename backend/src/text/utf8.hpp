@@ -65,37 +65,42 @@ inline void append(std::string& out, char32_t cp) {
     }
 }
 
-// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
-inline bool is_valid(std::string_view text) {
+// each(decoded, bytes): every code point of the text in order, an ill-formed
+// subpart as one invalid unit; stops early when each answers false.
+template <class Each>
+inline bool for_each_decoded(std::string_view text, Each&& each) {
     for (std::size_t pos = 0; pos < text.size();) {
         const Decoded d = decode_at(text, pos);
-        if (!d.valid) return false;
+        if (!each(d, text.substr(pos, d.length))) return false;
         pos += d.length;
     }
     return true;
+}
+
+// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
+inline bool is_valid(std::string_view text) {
+    return for_each_decoded(text, [](const Decoded& d, std::string_view) { return d.valid; });
 }
 
 // Every ill-formed subpart becomes U+FFFD.
 inline std::string to_valid_lossy(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const Decoded d = decode_at(text, pos);
-        if (d.valid) out.append(text.substr(pos, d.length));
+    for_each_decoded(text, [&](const Decoded& d, std::string_view bytes) {
+        if (d.valid) out.append(bytes);
         else append(out, U'\uFFFD');
-        pos += d.length;
-    }
+        return true;
+    });
     return out;
 }
 
 inline std::u32string to_code_points_lossy(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const Decoded d = decode_at(text, pos);
+    for_each_decoded(text, [&](const Decoded& d, std::string_view) {
         out += d.code_point;
-        pos += d.length;
-    }
+        return true;
+    });
     return out;
 }
 

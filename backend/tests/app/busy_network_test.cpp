@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "../sql_cases/isolated_env.hpp"
-#include "fake_app.hpp"
 #include "app/app_state.hpp"
 #include "app/router.hpp"
 #include "platform/runtime.hpp"
 #include "platform/state_registry.hpp"
+#include "support/fake_app.hpp"
 #include "tds_double/tds_double.hpp"
 
 namespace vantrel {
@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/vantrel-busy-XXXXXX";
         dir_ = mkdtemp(pattern);
-        app_ = std::make_unique<testing::FakeApp>(dir_);
+        app_ = std::make_unique<testing::FakeApp>(testing::FakeAppSettings{.data_dir = dir_});
         env_ = std::make_unique<CommandEnvironment>(CommandEnvironment{*app_, registry_, runtime_});
         ASSERT_TRUE(setup_app_state(*app_, registry_).ok());
     }

@@ -8,13 +8,13 @@
 #include <mutex>
 #include <unistd.h>
 
-#include "fake_app.hpp"
 #include "app/app_state.hpp"
 #include "app/router.hpp"
 #include "notes/note_store.hpp"
 #include "updates/update_commands.hpp"
 #include "platform/runtime.hpp"
 #include "platform/state_registry.hpp"
+#include "support/fake_app.hpp"
 
 namespace vantrel {
 namespace {
@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/vantrel-router-XXXXXX";
         dir_ = mkdtemp(pattern);
-        app_ = std::make_unique<testing::FakeApp>(dir_);
+        app_ = std::make_unique<testing::FakeApp>(testing::FakeAppSettings{.data_dir = dir_});
         env_ = std::make_unique<CommandEnvironment>(CommandEnvironment{*app_, registry_, runtime_});
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -67,7 +67,7 @@ private:
 
 TEST(NoteStoreLocking, FileLockedByAnotherProcessGivesDatabaseIsLockedAfterTheTimeOut) {
     TempFolder folder;
-    auto store = NoteStore::open_in_folder(folder.path()).value();
+    auto store = NoteStore::open_in_folder(folder.path(), std::chrono::system_clock::now, 400ms).value();
     LockingProcess other(store->db_path(), 30s);
     ASSERT_TRUE(other.locked());
     const auto start = std::chrono::steady_clock::now();
@@ -75,7 +75,7 @@ TEST(NoteStoreLocking, FileLockedByAnotherProcessGivesDatabaseIsLockedAfterTheTi
     const auto waited = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(added);
     EXPECT_EQ(added.error().outermost(), "database is locked");
-    EXPECT_GE(waited, 4500ms);
+    EXPECT_GE(waited, 350ms);
 }
 
 TEST(NoteStoreLocking, OperationsWaitingForTheFileAndForTheLockBothSucceed) {

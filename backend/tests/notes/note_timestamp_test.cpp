@@ -3,39 +3,9 @@
 #include <chrono>
 
 #include "notes/note_timestamp.hpp"
-#include "text/trim.hpp"
 
 namespace vantrel {
 namespace {
-
-struct TrimCase {
-    const char* name;
-    std::string input;
-    std::string expected;
-};
-
-class TrimWhiteSpace : public ::testing::TestWithParam<TrimCase> {};
-
-TEST_P(TrimWhiteSpace, RemovesOnlyWhiteSpaceAtTheEnds) {
-    EXPECT_EQ(trim_view(GetParam().input), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, TrimWhiteSpace,
-    ::testing::Values(
-        TrimCase{"Blanks", "  note  ", "note"},
-        TrimCase{"BlankLinesKeepInnerBreaks", "\n\n first\n\n second \t\r\n", "first\n\n second"},
-        TrimCase{"AsciiControlsOfTheProperty", "\v\f\x1c", "\x1c"},  // U+001C has no White_Space
-        TrimCase{"NoBreakSpace", "\u00a0note\u00a0", "note"},
-        TrimCase{"IdeographicAndLineSeparator", "\u3000\u2028note\u2029\u205f", "note"},
-        TrimCase{"NextLineAndEnQuad", "\u0085\u2000note\u200a\u202f\u1680", "note"},
-        TrimCase{"ZeroWidthSpaceStays", "\u200bnote\u200b", "\u200bnote\u200b"},
-        TrimCase{"ByteOrderMarkStays", "\ufeffnote", "\ufeffnote"},
-        TrimCase{"InnerNoBreakSpaceStays", " a\u00a0b ", "a\u00a0b"},
-        TrimCase{"OnlyWhiteSpace", " \t\r\n\u00a0\u3000", ""},
-        TrimCase{"Empty", "", ""},
-        TrimCase{"InvalidBytesAreKept", "\xff note \xfe", "\xff note \xfe"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 using std::chrono::sys_days;
 using namespace std::chrono_literals;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case_records/case_summary.hpp"
 #include "sql_cases/case_row.hpp"
 #include "sql_cases/cell_text.hpp"
 

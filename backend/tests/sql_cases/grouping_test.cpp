@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sql_cases/grouping.hpp"
+#include "case_records/case_records.hpp"
 
 namespace vantrel {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sql_cases/case_fold.hpp"
-#include "sql_cases/grouping.hpp"
+#include "case_records/case_records.hpp"
 #include "sql_cases/json_escape.hpp"
 #include "sql_cases/json_text.hpp"
 

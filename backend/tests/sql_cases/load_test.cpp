@@ -7,13 +7,14 @@
 #include <thread>
 #include <vector>
 
-#include "double_fixture.hpp"
 #include "isolated_env.hpp"
 #include "sql_cases/case_row.hpp"
-#include "sql_cases/grouping.hpp"
+#include "case_records/load_records.hpp"
 #include "sql_cases/load.hpp"
+#include "sql_cases/export_tables.hpp"
 #include "sql_cases/quote.hpp"
 #include "stderr_capture.hpp"
+#include "tds_double/started_double.hpp"
 
 namespace vantrel {
 namespace {
@@ -121,7 +122,7 @@ Lines until_login(const std::string& port) {
 }
 
 TEST_F(LoadTest, SuccessfulLoadWritesEveryLineInOrder) {
-    auto server = testing_support::start_double(cases_fixture());
+    auto server = tds_double::start_tls_double(cases_fixture());
     point_at(*server);
     const LoadRun run = this->run();
     ASSERT_TRUE(run.result.ok()) << run.result.error().chain_text();
@@ -162,7 +163,7 @@ TEST_F(LoadTest, SuccessfulLoadWritesEveryLineInOrder) {
 TEST_F(LoadTest, SubsetOfColumnsLeavesTheRestEmpty) {
     auto fixture = base_fixture();
     export_table(fixture, {"file_id", "CASE_NUMBER", "case_number"}).add_row({"Q01", "ignored", "77"});
-    auto server = testing_support::start_double(std::move(fixture));
+    auto server = tds_double::start_tls_double(std::move(fixture));
     point_at(*server);
     const LoadRun run = this->run();
     ASSERT_TRUE(run.result.ok()) << run.result.error().chain_text();
@@ -180,7 +181,7 @@ TEST_F(LoadTest, SubsetOfColumnsLeavesTheRestEmpty) {
 TEST_F(LoadTest, OddColumnNamesAreQuotedAndReadByTrimmedName) {
     auto fixture = base_fixture();
     export_table(fixture, {"case_number", "status ", "odd]name", "tags"}).add_row({"5", "Open", "x", "t"});
-    auto server = testing_support::start_double(std::move(fixture));
+    auto server = tds_double::start_tls_double(std::move(fixture));
     point_at(*server);
     const LoadRun run = this->run();
     ASSERT_TRUE(run.result.ok()) << run.result.error().chain_text();
@@ -193,7 +194,7 @@ TEST_F(LoadTest, NoRowsAnswersAnEmptyList) {
     auto fixture = base_fixture();
     export_table(fixture, {"case_number", "file_id"});
     fixture.add_table("raw", "maxient_milestones", {"file_id", "milestones"});
-    auto server = testing_support::start_double(std::move(fixture));
+    auto server = tds_double::start_tls_double(std::move(fixture));
     point_at(*server);
     const LoadRun run = this->run();
     ASSERT_TRUE(run.result.ok()) << run.result.error().chain_text();
@@ -206,7 +207,7 @@ TEST_F(LoadTest, NoRowsAnswersAnEmptyList) {
 }
 
 TEST_F(LoadTest, MissingExportTableIsNoExpectedColumns) {
-    auto server = testing_support::start_double(base_fixture());
+    auto server = tds_double::start_tls_double(base_fixture());
     point_at(*server);
     const LoadRun run = this->run();
     ASSERT_FALSE(run.result.ok());
@@ -218,7 +219,7 @@ TEST_F(LoadTest, MissingExportTableIsNoExpectedColumns) {
 TEST_F(LoadTest, MissingMilestonesTableKeepsTheRowsOwnCells) {
     auto fixture = base_fixture();
     export_table(fixture, {"case_number", "file_id", "milestones"}).add_row({"5", "A01", "[own; cell]"});
-    auto server = testing_support::start_double(std::move(fixture));
+    auto server = tds_double::start_tls_double(std::move(fixture));
     point_at(*server);
     const LoadRun run = this->run();
     ASSERT_TRUE(run.result.ok()) << run.result.error().chain_text();
@@ -234,7 +235,7 @@ TEST_F(LoadTest, MilestonesQueryErrorShowsItsCauses) {
     auto fixture = cases_fixture();
     tds_double::DoubleOptions options;
     options.query_error_table = "maxient_milestones";
-    auto server = testing_support::start_double(std::move(fixture), options);
+    auto server = tds_double::start_tls_double(std::move(fixture), options);
     point_at(*server);
     const LoadRun run = this->run();
     ASSERT_TRUE(run.result.ok()) << run.result.error().chain_text();
@@ -246,7 +247,7 @@ TEST_F(LoadTest, MilestonesQueryErrorShowsItsCauses) {
 }
 
 TEST_F(LoadTest, WrongPasswordFailsTheLogin) {
-    auto server = testing_support::start_double(cases_fixture());
+    auto server = tds_double::start_tls_double(cases_fixture());
     point_at(*server, "wrong-password-here-23c");
     const LoadRun run = this->run();
     ASSERT_FALSE(run.result.ok());
@@ -257,7 +258,7 @@ TEST_F(LoadTest, WrongPasswordFailsTheLogin) {
 }
 
 TEST_F(LoadTest, UntrustedCertificateFailsTheLogin) {
-    auto server = testing_support::start_double(cases_fixture());
+    auto server = tds_double::start_tls_double(cases_fixture());
     point_at(*server);
     const LoadRun run = this->run(LoadOptions{});
     ASSERT_FALSE(run.result.ok());
@@ -267,7 +268,7 @@ TEST_F(LoadTest, UntrustedCertificateFailsTheLogin) {
 TEST_F(LoadTest, ConnectTimeLimit) {
     tds_double::DoubleOptions options;
     options.fault = tds_double::Fault::no_accept;
-    auto server = testing_support::start_double(cases_fixture(), options);
+    auto server = tds_double::start_tls_double(cases_fixture(), options);
     point_at(*server);
     LoadOptions limits = trusting();
     limits.connect_timeout = std::chrono::milliseconds(300);
@@ -303,7 +304,7 @@ TEST_F(LoadTest, ConnectTimeLimitIncludesTheNameLookup) {
 }
 
 TEST_F(LoadTest, TheLookupsAnswerIsWhatTheLoadConnectsTo) {
-    auto server = testing_support::start_double(cases_fixture());
+    auto server = tds_double::start_tls_double(cases_fixture());
     point_at(*server);
     ASSERT_TRUE(set_env_var("MAXIENT_SQLSERVER_HOST", "sql.slow-lookup.test").ok());
     LoadOptions options = trusting();
@@ -327,7 +328,7 @@ TEST_F(LoadTest, TheLookupsAnswerIsWhatTheLoadConnectsTo) {
 TEST_F(LoadTest, LoginTimeLimit) {
     tds_double::DoubleOptions options;
     options.fault = tds_double::Fault::silent_after_accept;
-    auto server = testing_support::start_double(cases_fixture(), options);
+    auto server = tds_double::start_tls_double(cases_fixture(), options);
     point_at(*server);
     LoadOptions limits = trusting();
     limits.login_timeout = std::chrono::milliseconds(300);
@@ -343,7 +344,7 @@ TEST_F(LoadTest, ServerSilentMidResultEndsTheReadAfterTheIdleLimit) {
     tds_double::DoubleOptions stall;
     stall.stall_table = "maxient_allcasesummary";
     stall.cut_after_rows = 1;
-    auto server = testing_support::start_double(cases_fixture(), stall);
+    auto server = tds_double::start_tls_double(cases_fixture(), stall);
     point_at(*server);
     LoadOptions limits = trusting();
     limits.read_idle_timeout = std::chrono::milliseconds(300);
@@ -359,7 +360,7 @@ TEST_F(LoadTest, RoutingLoginAnswerFailsTheLoginNamingTheTarget) {
     routing.fault = tds_double::Fault::routing_login;
     routing.route_to_host = "db2.elsewhere.example";
     routing.route_to_port = 1533;
-    auto server = testing_support::start_double(cases_fixture(), routing);
+    auto server = tds_double::start_tls_double(cases_fixture(), routing);
     point_at(*server);
     const LoadRun run = this->run();
     ASSERT_FALSE(run.result.ok());
@@ -372,7 +373,7 @@ TEST_F(LoadTest, RoutingLoginAnswerFailsTheLoginNamingTheTarget) {
 TEST_F(LoadTest, RefusedConnectionIsUnreachable) {
     std::uint16_t port;
     {
-        auto server = testing_support::start_double(base_fixture());
+        auto server = tds_double::start_tls_double(base_fixture());
         port = server->port();
     }
     ASSERT_TRUE(set_env_var("MAXIENT_SQLSERVER_HOST", "127.0.0.1").ok());
@@ -398,7 +399,7 @@ TEST_F(LoadTest, ProjectedQueryErrorAndCutConnection) {
     cut.cut_after_rows = 1;
     for (const auto& c : {Case{query_error, "Unable to query Maxient all case summary table.", "query failed: "},
                           Case{cut, "Unable to read Maxient all case summary rows.", "reading query rows failed: "}}) {
-        auto server = testing_support::start_double(cases_fixture(), c.options);
+        auto server = tds_double::start_tls_double(cases_fixture(), c.options);
         point_at(*server);
         const LoadRun run = this->run();
         ASSERT_FALSE(run.result.ok());
@@ -408,7 +409,7 @@ TEST_F(LoadTest, ProjectedQueryErrorAndCutConnection) {
 }
 
 TEST_F(LoadTest, ConnectionStringMode) {
-    auto server = testing_support::start_double(cases_fixture());
+    auto server = tds_double::start_tls_double(cases_fixture());
     ASSERT_TRUE(set_env_var("MAXIENT_SQLSERVER_CONNECTION_STRING",
                             "Server=127.0.0.1," + port_text(*server) +
                                 ";Database=Halvex;User Id=maxient_reader;Password=\"" + PASSWORD +
@@ -420,7 +421,7 @@ TEST_F(LoadTest, ConnectionStringMode) {
 }
 
 TEST_F(LoadTest, TwoLoadsAtOnceEachAnswerTheFullList) {
-    auto server = testing_support::start_double(cases_fixture());
+    auto server = tds_double::start_tls_double(cases_fixture());
     point_at(*server);
     StderrCapture capture;
     Result<std::vector<CaseSummary>> first = Error("not run"), second = Error("not run");
@@ -438,7 +439,7 @@ TEST_F(LoadTest, TwoLoadsAtOnceEachAnswerTheFullList) {
 }
 
 TEST_F(LoadTest, StandardErrorNeverHoldsThePassword) {
-    auto server = testing_support::start_double(cases_fixture());
+    auto server = tds_double::start_tls_double(cases_fixture());
     std::string all;
     point_at(*server);
     all += run().stderr_text;
@@ -455,7 +456,7 @@ TEST_F(LoadTest, StandardErrorNeverHoldsThePassword) {
 }
 
 TEST_F(LoadTest, TheAnswerTextIsTheTreeOfTheLoadedCases) {
-    auto server = testing_support::start_double(cases_fixture());
+    auto server = tds_double::start_tls_double(cases_fixture());
     point_at(*server);
     StderrCapture capture;
     CaseLoadMemory memory;
@@ -496,7 +497,7 @@ TEST_F(LoadTest, RowsCostASmallMultipleOfTheirWireBytes) {
             default: add({" ", std::nullopt, "no key, dropped"});
         }
     }
-    auto server = testing_support::start_double(std::move(fixture));
+    auto server = tds_double::start_tls_double(std::move(fixture));
     point_at(*server);
     StderrCapture capture;
     CaseLoadMemory memory;

@@ -17,10 +17,12 @@ void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
 class TrimTest : public ::testing::TestWithParam<TrimCase> {};
 
 TEST_P(TrimTest, RemovesExactlyWhiteSpace) {
+    EXPECT_EQ(trim_view(GetParam().input), GetParam().expected);
     EXPECT_EQ(trim(GetParam().input), GetParam().expected);
     std::string in_place = GetParam().input;
     trim_in_place(in_place);
     EXPECT_EQ(in_place, GetParam().expected);
+    EXPECT_EQ(is_blank(GetParam().input), GetParam().expected.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,7 +41,17 @@ INSTANTIATE_TEST_SUITE_P(
         TrimCase{"bom_stays", "\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},
         TrimCase{"dagger_is_not_space", "x\xE2\x80\xA0", "x\xE2\x80\xA0"},
         TrimCase{"inner_space_kept", "  a b  ", "a b"},
-        TrimCase{"only_spaces", " \xC2\xA0\xE3\x80\x80 ", ""}),
+        TrimCase{"only_spaces", " \xC2\xA0\xE3\x80\x80 ", ""},
+        TrimCase{"blanks", "  note  ", "note"},
+        TrimCase{"blank_lines_keep_inner_breaks", "\n\n first\n\n second \t\r\n", "first\n\n second"},
+        TrimCase{"controls_without_the_property_stay", "\v\f\x1c", "\x1c"},  // U+001C has no White_Space
+        TrimCase{"no_break_space", "\u00a0note\u00a0", "note"},
+        TrimCase{"ideographic_and_line_separator", "\u3000\u2028note\u2029\u205f", "note"},
+        TrimCase{"next_line_and_en_quad", "\u0085\u2000note\u200a\u202f\u1680", "note"},
+        TrimCase{"zero_width_space_stays_at_both_ends", "\u200bnote\u200b", "\u200bnote\u200b"},
+        TrimCase{"inner_no_break_space_stays", " a\u00a0b ", "a\u00a0b"},
+        TrimCase{"only_white_space", " \t\r\n\u00a0\u3000", ""},
+        TrimCase{"invalid_bytes_are_kept", "\xff note \xfe", "\xff note \xfe"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CountCodePoints, CountsEachCharacterOnce) {

@@ -11,10 +11,11 @@ import path from 'node:path';
 import { appMissingReason, launchApp, makeHome } from '../lib/app.js';
 import { startDisplay } from '../lib/display.js';
 import { longestGuiStall, monotonicMs, networkAgentOff, sampleMemory, timedPageLoad } from '../lib/load_probe.js';
-import { DOUBLE_DATABASE, DOUBLE_USER, doubleConnectionEnv, doubleMissingReason, startDouble } from '../lib/tds.js';
+import {
+  DEMO_PASSWORD as PASSWORD, DOUBLE_DATABASE, DOUBLE_USER, connectionEnv, doubleMissingReason, startDouble,
+} from '../lib/tdsDouble.js';
 import { freePort, sleep, waitFor } from '../lib/util.js';
 
-const PASSWORD = `bench-${process.pid}`;
 const HEARTBEAT_MS = 5;
 const CASE_TABLE = '[Halvex].[raw].[maxient_allcasesummary]';
 
@@ -59,7 +60,7 @@ async function main() {
     console.log(`page benchmark skipped: ${missing}`);
     return;
   }
-  const server = await startDouble({ password: PASSWORD, cases, startTimeoutMs: 120_000 });
+  const server = await startDouble({ cases, startTimeoutMs: 120_000 });
   const display = await startDisplay();
   const home = await makeHome();
   let app = null;
@@ -75,7 +76,7 @@ async function main() {
     const closedPort = await freePort();
     app = await launchApp({
       display: display.display, home: home.home, dataHome: home.dataHome,
-      env: { ...doubleConnectionEnv(closedPort, PASSWORD), VANTREL_GUI_HEARTBEAT_MS: String(HEARTBEAT_MS) },
+      env: { ...connectionEnv(closedPort), VANTREL_GUI_HEARTBEAT_MS: String(HEARTBEAT_MS) },
     });
     const page = await app.connect();
     const agentOn = process.argv.includes('--agent-on');
@@ -85,7 +86,7 @@ async function main() {
     await waitFor(() => startUpLoad.test(app.stderr), { timeoutMs: 20_000, what: 'the start-up load' })
       .catch(() => undefined);  // a page without a start-up load
     await sleep(2000);
-    const { MAXIENT_SQLSERVER_CONNECTION_STRING: connection } = doubleConnectionEnv(server.port, PASSWORD);
+    const { MAXIENT_SQLSERVER_CONNECTION_STRING: connection } = connectionEnv(server.port);
     await writeFile(path.join(home.home, '.env'), `MAXIENT_SQLSERVER_CONNECTION_STRING="${connection}"\n`);
     for (let round = 1; round <= rounds; round += 1) {
       const memory = sampleMemory(app.child.pid);

@@ -7,7 +7,7 @@
 import { parseArgs } from 'node:util';
 import { appMissingReason, launchApp, makeHome } from '../lib/app.js';
 import { headerButton, waitForRows } from '../lib/caseTable.js';
-import { doubleConnectionEnv, doubleMissingReason, startDouble } from '../lib/tds.js';
+import { connectionEnv, doubleMissingReason, startDouble } from '../lib/tdsDouble.js';
 import { startDisplay } from '../lib/display.js';
 import { waitFor } from '../lib/util.js';
 import { installPageProbe } from './pageProbe.js';
@@ -21,7 +21,6 @@ const SCROLL_ROWS = 2000;
 // About 11,000 px a second: a fast spin of the wheel.
 const ROWS_PER_FRAME = 5;
 const LOAD_TIMEOUT_MS = 180_000;
-const PASSWORD = `bench-${process.pid}-${Date.now()}`;
 
 const median = (list) => {
   const sorted = [...list].sort((a, b) => a - b);
@@ -116,11 +115,11 @@ async function main() {
   const display = await startDisplay();
   const home = await makeHome();
   // Loading a large fixture takes the double a while on a busy machine.
-  const server = await startDouble({ password: PASSWORD, cases: CASES, startTimeoutMs: 30_000 + CASES * 5 });
+  const server = await startDouble({ cases: CASES, startTimeoutMs: 30_000 + CASES * 5 });
   let app = null;
   try {
     app = await launchApp({ display: display.display, home: home.home, dataHome: home.dataHome,
-      env: doubleConnectionEnv(server.port, PASSWORD) });
+      env: connectionEnv(server.port) });
     const page = await app.connect();
     page.setDefaultTimeout(LOAD_TIMEOUT_MS);
     // The page loads the cases when it starts; that first load is not timed.

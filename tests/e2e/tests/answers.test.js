@@ -4,12 +4,10 @@
 // one read, only to the application's own page.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { needsApp, openApp, useDisplay } from '../lib/fixture.js';
-import { doubleConnectionEnv, doubleMissingReason, startDouble } from '../lib/tds.js';
+import { openApp, useDisplay } from '../lib/fixture.js';
+import { connectionEnv, needsDouble as options, startDouble } from '../lib/tdsDouble.js';
 import { waitFor } from '../lib/util.js';
 
-const PASSWORD = `e2e-${process.pid}-${Date.now()}`;
-const options = { ...needsApp, skip: needsApp.skip || doubleMissingReason() || false };
 // Every answer over the channel, as before parts existed; or every answer in parts.
 const ALL_ON_CHANNEL = { VANTREL_CHANNEL_ANSWER_LIMIT: String(2 ** 40) };
 const ALL_IN_PARTS = { VANTREL_CHANNEL_ANSWER_LIMIT: '0' };
@@ -21,7 +19,7 @@ let server = null;
 before(async () => {
   if (options.skip) return;
   // Large enough for a case list of several parts.
-  server = await startDouble({ password: PASSWORD, cases: 320 });
+  server = await startDouble({ cases: 320 });
 }, { timeout: 60_000 });
 after(async () => { await server?.stop(); }, { timeout: 10_000 });
 
@@ -62,7 +60,7 @@ async function answersOfThePage() {
 }
 
 test('answers read in parts are those of the channel, one call at a time and several at once', options, async (t) => {
-  const env = doubleConnectionEnv(server.port, PASSWORD);
+  const env = connectionEnv(server.port);
   const { page: channelPage } = await openApp(t, display(), { env: { ...env, ...ALL_ON_CHANNEL } });
   const onChannel = await channelPage.evaluate(answersOfThePage);
   const { page: partsPage } = await openApp(t, display(), { env: { ...env, ...ALL_IN_PARTS } });
@@ -195,7 +193,7 @@ async function caseListWithAPartTakenAway() {
 }
 
 test('a case list whose part cannot be read fails with a plain text, and the next load works', options, async (t) => {
-  const { page } = await openApp(t, display(), { env: { ...doubleConnectionEnv(server.port, PASSWORD), ...ALL_IN_PARTS } });
+  const { page } = await openApp(t, display(), { env: { ...connectionEnv(server.port), ...ALL_IN_PARTS } });
   // The page's own first load is done, so the next case list is the one asked for below.
   await waitFor(() => page.evaluate(() => document.querySelector('.caseRow') !== null),
     { timeoutMs: 60_000, what: 'the page\'s own first load' });

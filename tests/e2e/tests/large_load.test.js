@@ -2,27 +2,26 @@
 // list arrives and is parsed, and the caller still gets the whole array.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { needsApp, openApp, useDisplay } from '../lib/fixture.js';
+import { openApp, useDisplay } from '../lib/fixture.js';
 import { longestGuiStall, monotonicMs, networkAgentOff, timedPageLoad } from '../lib/load_probe.js';
-import { doubleConnectionEnv, doubleMissingReason, startDouble } from '../lib/tds.js';
+import { connectionEnv, needsDouble, startDouble } from '../lib/tdsDouble.js';
 import { waitFor } from '../lib/util.js';
 
 const CASES = 30_000;
-const PASSWORD = `e2e-${process.pid}-${Date.now()}`;
-const options = { ...needsApp, skip: needsApp.skip || doubleMissingReason() || false, timeout: 540_000 };
+const options = { ...needsDouble, timeout: 540_000 };
 
 const display = useDisplay();
 let server = null;
 
 before(async () => {
   if (options.skip) return;
-  server = await startDouble({ password: PASSWORD, cases: CASES, startTimeoutMs: 180_000 });
+  server = await startDouble({ cases: CASES, startTimeoutMs: 180_000 });
 }, { timeout: 400_000 });
 after(async () => { await server?.stop(); }, { timeout: 10_000 });
 
 test('a page timer keeps firing while 30,000 cases load', options, async (t) => {
   const { app, page } = await openApp(t, display(), {
-    env: { ...doubleConnectionEnv(server.port, PASSWORD), VANTREL_GUI_HEARTBEAT_MS: '10' },
+    env: { ...connectionEnv(server.port), VANTREL_GUI_HEARTBEAT_MS: '10' },
   });
   // The page loads the cases by itself at start; measure a load of our own once that one is done.
   await waitFor(() => page.evaluate(() => document.querySelector('.caseRow') !== null

@@ -48,6 +48,24 @@ IoFailure timed_out_failure() {
     return failure;
 }
 
+// start(handler) begins one read or write; it is run to its end or the
+// deadline, and `transferred` is set to the bytes it moved.
+template <class Start>
+std::optional<IoFailure> run_operation(TcpStream::Impl& impl, Deadline deadline, std::size_t& transferred,
+                                       Start start) {
+    bool finished = false;
+    asio::error_code result;
+    start([&](const asio::error_code& ec, std::size_t n) {
+        result = ec;
+        transferred = n;
+        finished = true;
+    });
+    if (!run_until_done(impl, deadline, [&] { return finished; })) return timed_out_failure();
+    if (result == asio::error::operation_aborted) return timed_out_failure();
+    if (result) return failure_from(result);
+    return std::nullopt;
+}
+
 }  // namespace
 
 TcpStream::TcpStream() = default;
@@ -67,17 +85,9 @@ bool TcpStream::is_open() const { return impl_ && impl_->socket.is_open(); }
 std::optional<IoFailure> TcpStream::read_some(void* data, std::size_t size, std::size_t& got, Deadline deadline) {
     got = 0;
     if (!is_open()) return IoFailure{false, false, "the connection is closed"};
-    bool finished = false;
-    asio::error_code result;
-    impl_->socket.async_read_some(asio::buffer(data, size), [&](const asio::error_code& ec, std::size_t n) {
-        result = ec;
-        got = n;
-        finished = true;
+    return run_operation(*impl_, deadline, got, [&](auto handler) {
+        impl_->socket.async_read_some(asio::buffer(data, size), handler);
     });
-    if (!run_until_done(*impl_, deadline, [&] { return finished; })) return timed_out_failure();
-    if (result == asio::error::operation_aborted) return timed_out_failure();
-    if (result) return failure_from(result);
-    return std::nullopt;
 }
 
 std::optional<IoFailure> TcpStream::read_exact(void* data, std::size_t size, Deadline deadline) {
@@ -93,16 +103,10 @@ std::optional<IoFailure> TcpStream::read_exact(void* data, std::size_t size, Dea
 
 std::optional<IoFailure> TcpStream::write_all(const void* data, std::size_t size, Deadline deadline) {
     if (!is_open()) return IoFailure{false, false, "the connection is closed"};
-    bool finished = false;
-    asio::error_code result;
-    asio::async_write(impl_->socket, asio::buffer(data, size), [&](const asio::error_code& ec, std::size_t) {
-        result = ec;
-        finished = true;
+    std::size_t written = 0;
+    return run_operation(*impl_, deadline, written, [&](auto handler) {
+        asio::async_write(impl_->socket, asio::buffer(data, size), handler);
     });
-    if (!run_until_done(*impl_, deadline, [&] { return finished; })) return timed_out_failure();
-    if (result == asio::error::operation_aborted) return timed_out_failure();
-    if (result) return failure_from(result);
-    return std::nullopt;
 }
 
 void TcpStream::shutdown_and_close() {

@@ -1,5 +1,6 @@
 #pragma once
-// A case as the front end receives it, folded from the rows of its people.
+// A case as the front end receives it, as a record: the reference the tests
+// hold the one-pass writer's JSON against.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +49,7 @@ struct CaseSummary {
     std::vector<HistoryNote> imported_history_notes;
 };
 
+Json serialize_case_row(const CaseRow& row);
 Json serialize_history_note(const HistoryNote& note);
 Json serialize_case_summary(const CaseSummary& summary);
 // The answer of load_cases: a JSON array in case order.

@@ -11,6 +11,7 @@ AppConfig config_for(const FakeAppSettings& settings) {
     AppConfig config;
     config.product_name = "Vantrel";
     config.version = "1.0.0";
+    config.identifier = "com.pellom.vantrel.test";
     config.updater.endpoints = {settings.endpoint};
     config.updater.pubkey = settings.pubkey;
     return config;

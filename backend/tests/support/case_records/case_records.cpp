@@ -1,4 +1,4 @@
-#include "sql_cases/grouping.hpp"
+#include "case_records/case_records.hpp"
 
 #include <numeric>
 #include <stdexcept>
@@ -8,11 +8,6 @@
 
 namespace vantrel {
 namespace {
-
-bool ends_in_two_digits(std::string_view text) {
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    return text.size() >= 2 && digit(text[text.size() - 2]) && digit(text.back());
-}
 
 HistoryNote history_note(const CaseTable& table, std::uint32_t row) {
     const auto text = [&](std::size_t field) { return std::string(table.text(row, field)); };
@@ -42,25 +37,11 @@ CaseTable table_of(const std::vector<CaseRow>& rows) {
 
 }  // namespace
 
-std::optional<int> file_id_suffix(std::string_view file_id) {
-    const std::string_view id = trim_view(file_id);
-    if (!ends_in_two_digits(id)) return std::nullopt;
-    return (id[id.size() - 2] - '0') * 10 + (id.back() - '0');
-}
-
-std::optional<std::string_view> file_id_base(std::string_view file_id) {
-    const std::string_view id = trim_view(file_id);
-    if (id.size() < 3 || !ends_in_two_digits(id)) return std::nullopt;
-    return id.substr(0, id.size() - 2);
-}
-
 std::optional<std::string> group_key(const CaseRow& row) {
     std::string key;
     if (!group_key_of(row.case_number, row.file_id, key)) return std::nullopt;
     return key;
 }
-
-bool file_id_order(const CaseRow& a, const CaseRow& b) { return file_id_before(a.file_id, b.file_id); }
 
 namespace {
 
@@ -71,24 +52,24 @@ CaseSummary case_summary(const CaseTable& table, const CaseFold& fold, const Fol
         for (std::uint32_t i = begin; i < end; ++i) out.push_back(table.case_row(list[i]));
         return out;
     };
-    const auto first = [&](std::size_t i) { return std::string(table.text(folded.first_non_blank[i])); };
+    const auto text = [&](TextRef ref) { return std::string(table.text(ref)); };
     CaseSummary summary;
     summary.case_number = std::string(table.text(folded.case_number));
     summary.main_file_id = std::string(table.text(folded.main_row, f_file_id));
     summary.report_number = std::string(table.text(folded.main_row, f_report_number));
-    summary.assignee = first(0);
-    summary.status = first(1);
-    summary.type = first(2);
-    summary.created_date = first(3);
+    summary.assignee = text(folded.first<f_assignee>());
+    summary.status = text(folded.first<f_status>());
+    summary.type = text(folded.first<f_type>());
+    summary.created_date = text(folded.first<f_created_date>());
     summary.main_person = table.case_row(folded.main_row);
     summary.has_missing_01_main = folded.has_missing_01_main;
-    summary.tags = first(4);
-    summary.milestones = first(5);
-    summary.deadline = first(6);
-    summary.location = first(7);
-    summary.location_specific = first(8);
-    summary.referred_by = first(9);
-    summary.reported_date = first(10);
+    summary.tags = text(folded.first<f_tags>());
+    summary.milestones = text(folded.first<f_milestones>());
+    summary.deadline = text(folded.first<f_deadline>());
+    summary.location = text(folded.first<f_incident_location>());
+    summary.location_specific = text(folded.first<f_incident_location_specific>());
+    summary.referred_by = text(folded.first<f_referred_by>());
+    summary.reported_date = text(folded.first<f_reported_date>());
     summary.attached_people = rows(fold.attached, folded.people_begin, folded.people_end);
     summary.attached_people_count = summary.attached_people.size();
     summary.source_rows = rows(fold.case_rows, folded.rows_begin, folded.rows_end);

@@ -1,9 +1,12 @@
 #pragma once
-// An application handle for the update tests: records the events it is asked
-// to send, can refuse to send them, and builds the real self-update component.
+// The application handle of the command tests: no window, a data folder of
+// the test's choosing, the events it is asked to send recorded (or refused),
+// the save dialog's answer set by the test, the real self-update component.
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +24,7 @@ struct ProcessExit {
 struct FakeAppSettings {
     std::string endpoint;
     std::string pubkey;
-    std::filesystem::path ca_file;
+    std::optional<std::filesystem::path> ca_file;  // the feed's test CA
     std::vector<std::string> process_args = {"/opt/vantrel/vantrel"};
     bool really_exit = false;
     std::optional<std::filesystem::path> data_dir;
@@ -40,13 +43,16 @@ public:
     }
     platform::self_update::Updater& updater() override { return updater_; }
     const std::vector<std::string>& process_args() const override { return settings_.process_args; }
+    // The file the user "chose": chosen_file, none (a cancel) when unset.
     Result<std::optional<std::filesystem::path>> save_file_dialog(const std::string&, const std::string&,
                                                                   const std::string&) override {
-        return Error("no dialogs in this test");
+        return chosen_file;
     }
     [[noreturn]] void exit_process(int code) override;
 
-    // The payloads sent so far, all of the event "update-status" or a test fails.
+    std::optional<std::filesystem::path> chosen_file;
+
+    // The payloads sent so far.
     std::vector<Json> events() const;
     std::vector<std::string> event_names() const;
     // While set, emit throws as a shell would report a failed send.
