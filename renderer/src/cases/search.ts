@@ -41,3 +41,64 @@ export function matchesSearch(item: CaseSummary, query: string): boolean {
   const needle = query.trim().toLowerCase();
   return needle === '' || searchIndexFor(item).includes(needle);
 }
+
+/**
+ * The search texts of one list of cases joined into one string, so that one scan with the
+ * engine's own substring search finds every match instead of one call per case. Each case's
+ * text ends with a character that no typed query holds, so no match runs into the next case.
+ */
+export interface SearchCorpus {
+  text: string;
+  /** Where each case's text starts; one more entry at the end. */
+  starts: Int32Array;
+}
+
+const CASE_END = '\u0000';
+const corpora = new WeakMap<readonly CaseSummary[], SearchCorpus>();
+
+export function searchCorpusFor(cases: readonly CaseSummary[]): SearchCorpus {
+  let corpus = corpora.get(cases);
+  if (corpus !== undefined) return corpus;
+  const starts = new Int32Array(cases.length + 1);
+  const parts: string[] = new Array(cases.length);
+  let offset = 0;
+  cases.forEach((item, index) => {
+    const haystack = searchIndexFor(item);
+    starts[index] = offset;
+    parts[index] = haystack;
+    offset += haystack.length + 1;
+  });
+  starts[cases.length] = offset;
+  const text = parts.join(CASE_END) + CASE_END;
+  corpus = { text, starts };
+  corpora.set(cases, corpus);
+  // The cache keeps slices of the joined text, which share its memory.
+  cases.forEach((item, index) => {
+    haystacks.set(item, text.slice(starts[index] as number, (starts[index + 1] as number) - 1));
+  });
+  return corpus;
+}
+
+/** For each case, 1 when its search text holds the query; null when every case matches. */
+export function searchHits(cases: readonly CaseSummary[], query: string): Uint8Array | null {
+  const needle = query.trim().toLowerCase();
+  if (needle === '') return null;
+  const corpus = searchCorpusFor(cases);
+  const count = corpus.starts.length - 1;
+  const hits = new Uint8Array(count);
+  const { text, starts } = corpus;
+  if (needle.includes(CASE_END)) {
+    for (let index = 0; index < count; index += 1) {
+      hits[index] = text.slice(starts[index], (starts[index + 1] as number) - 1).includes(needle) ? 1 : 0;
+    }
+    return hits;
+  }
+  let index = 0;
+  let at = text.indexOf(needle);
+  while (at !== -1) {
+    while ((starts[index + 1] as number) <= at) index += 1;
+    hits[index] = 1;
+    at = text.indexOf(needle, starts[index + 1] as number);
+  }
+  return hits;
+}
