@@ -11,6 +11,7 @@ import { caseColumn, type ColumnId, type ColumnValue } from './columns';
 export type AutoSortKind = 'alphanumeric' | 'text' | 'basic';
 
 const DIGITS = /([0-9]+)/gm;
+const A_DIGIT = /[0-9]/;
 
 /**
  * The automatic rule of the table model: it looks at the rows from the eleventh on (not the
@@ -25,7 +26,8 @@ export function autoSortKind(values: Iterable<ColumnValue>): AutoSortKind {
     if (seen <= 10) continue;
     if (typeof value === 'string') {
       isText = true;
-      if (value.split(DIGITS).length > 1) return 'alphanumeric';
+      // The model splits at digit runs: more than one piece when the text holds a digit.
+      if (A_DIGIT.test(value)) return 'alphanumeric';
     }
   }
   return isText ? 'text' : 'basic';
@@ -108,7 +110,7 @@ export class SortKeys {
     return this.position.get(item);
   }
 
-  /** Keys whose plain numeric order is the column's ascending order. */
+  /** Ranks (0, 1, 2, ...; equal values share one) in the column's ascending order. */
   keysFor(id: ColumnId, kind: AutoSortKind, now: number): Float64Array {
     if (id === 'deadline' && !(now - this.deadlineAt >= 0 && now - this.deadlineAt < DEADLINE_KEYS_MS)) {
       this.keys.delete('deadline');
@@ -124,10 +126,11 @@ export class SortKeys {
   }
 
   private build(id: ColumnId, kind: AutoSortKind, now: number): Float64Array {
-    if (id === 'created') return Float64Array.from(this.cases, createdSortTime);
+    if (id === 'created') return ranksOf(this.cases.map(createdSortTime), (time) => time, compareBasic);
     if (id === 'deadline') {
       const moment = new Date(now);
-      return Float64Array.from(this.cases, (item) => effectiveDeadlineTime(item, moment) ?? Number.NEGATIVE_INFINITY);
+      const times = this.cases.map((item) => effectiveDeadlineTime(item, moment) ?? Number.NEGATIVE_INFINITY);
+      return ranksOf(times, (time) => time, compareBasic);
     }
     const value = caseColumn(id)?.value;
     const values = value ? this.cases.map(value) : this.cases.map(() => '');
@@ -166,6 +169,15 @@ export function sortedPositions(
       sign: desc ? -1 : 1,
     }));
   if (levels.length === 0) return order;
+  const count = order.length;
+  if (levels.length === 1) {
+    // One rank and the position packed into one number: the engine's own numeric sort, no callback.
+    const { keys: ranks, sign } = levels[0] as (typeof levels)[number];
+    const top = ranks.reduce((most, rank) => Math.max(most, rank), 0);
+    const packed = Float64Array.from(ranks, (rank, position) => (sign > 0 ? rank : top - rank) * count + position);
+    packed.sort();
+    return Int32Array.from(packed, (value) => value % count);
+  }
   return order.sort((a, b) => {
     for (const level of levels) {
       const left = level.keys[a] as number;

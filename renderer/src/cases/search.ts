@@ -58,25 +58,52 @@ const corpora = new WeakMap<readonly CaseSummary[], SearchCorpus>();
 
 export function searchCorpusFor(cases: readonly CaseSummary[]): SearchCorpus {
   let corpus = corpora.get(cases);
-  if (corpus !== undefined) return corpus;
-  const starts = new Int32Array(cases.length + 1);
-  const parts: string[] = new Array(cases.length);
+  if (corpus === undefined) {
+    corpus = buildCorpus(cases, cases.length);
+    corpora.set(cases, corpus);
+  }
+  return corpus;
+}
+
+/** The corpus of the first `count` cases; the texts come from the cache where they are built already. */
+function buildCorpus(cases: readonly CaseSummary[], count: number, texts: readonly string[] = []): SearchCorpus {
+  const starts = new Int32Array(count + 1);
+  const parts: string[] = new Array(count + 1);
   let offset = 0;
-  cases.forEach((item, index) => {
-    const haystack = searchIndexFor(item);
+  for (let index = 0; index < count; index += 1) {
+    const item = cases[index] as CaseSummary;
+    const haystack = texts[index] ?? haystacks.get(item) ?? buildHaystack(item);
     starts[index] = offset;
     parts[index] = haystack;
     offset += haystack.length + 1;
-  });
-  starts[cases.length] = offset;
-  const text = parts.join(CASE_END) + CASE_END;
-  corpus = { text, starts };
-  corpora.set(cases, corpus);
-  // The cache keeps slices of the joined text, which share its memory.
-  cases.forEach((item, index) => {
-    haystacks.set(item, text.slice(starts[index] as number, (starts[index + 1] as number) - 1));
-  });
-  return corpus;
+  }
+  starts[count] = offset;
+  // The empty last part gives the last case its end mark too.
+  parts[count] = '';
+  return { text: parts.join(CASE_END), starts };
+}
+
+/**
+ * Builds the corpus of a freshly loaded list in idle time, a few hundred cases at a time, so
+ * that the first search keystroke finds it ready and no frame waits for it. Answers a cancel.
+ */
+export function prepareSearchCorpus(cases: readonly CaseSummary[]): () => void {
+  if (corpora.has(cases) || typeof requestIdleCallback !== 'function') return () => undefined;
+  const texts: string[] = [];
+  let handle = 0;
+  const step = (deadline: IdleDeadline) => {
+    while (texts.length < cases.length && deadline.timeRemaining() > 2) {
+      const end = Math.min(cases.length, texts.length + 250);
+      for (let index = texts.length; index < end; index += 1) texts.push(buildHaystack(cases[index] as CaseSummary));
+    }
+    if (texts.length < cases.length) {
+      handle = requestIdleCallback(step);
+      return;
+    }
+    if (!corpora.has(cases)) corpora.set(cases, buildCorpus(cases, cases.length, texts));
+  };
+  handle = requestIdleCallback(step);
+  return () => cancelIdleCallback(handle);
 }
 
 /** For each case, 1 when its search text holds the query; null when every case matches. */

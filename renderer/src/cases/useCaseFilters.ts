@@ -1,4 +1,4 @@
-import { useCallback, useDeferredValue, useMemo, useState } from 'react';
+import { useCallback, useDeferredValue, useEffect, useMemo, useState } from 'react';
 import type { CaseSummary } from '../types';
 import {
   DEFAULT_FILTERS,
@@ -11,6 +11,7 @@ import {
   type CaseFilterState,
 } from './filters';
 import { presetTypesFor, typeGroupTabs as computeTypeGroupTabs } from './presets';
+import { prepareSearchCorpus } from './search';
 
 export type ListTab = 'cases' | 'notes';
 
@@ -39,6 +40,7 @@ export function useCaseFilters({ cases, activeListTab, selectedCaseNumber }: Use
   const setSearchQuery = useCallback((searchQuery: string) => updateFilters({ searchQuery }), [updateFilters]);
 
   const deferredSearch = useDeferredValue(current.searchQuery);
+  useEffect(() => prepareSearchCorpus(cases), [cases]);
 
   const options = useMemo(() => filterOptions(cases), [cases]);
   const typeGroupTabs = useMemo(() => computeTypeGroupTabs(cases), [cases]);
