@@ -1,6 +1,6 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { App } from './App';
+import { App } from './app/App';
 import { installBackendBridge } from './bridge/backendBridge';
 import { ToastProvider } from './toast';
 import './styles/index.css';

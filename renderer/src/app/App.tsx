@@ -157,8 +157,7 @@ export function App() {
         Skip to main content
       </a>
       <TopBar
-        fileName={sourceLabel === '' ? null : lastPathSegment(sourceLabel)}
-        filePath={sourceLabel}
+        sourceLabel={sourceLabel}
         updateStatus={updateStatus}
         isExportingNotes={isExportingNotes}
         theme={theme}

@@ -1,36 +1,12 @@
-import { useEffect, useState } from 'react';
-import { useToast } from '../toast';
 import type { Note } from '../types';
-import { failureText } from './failureText';
+import { useLoadedList } from './useLoadedList';
 
 export const ALL_NOTES_LOAD_FAILED = 'Unable to load local notes.';
 
+const listAllNotes = (): Promise<Note[]> => window.quillmere.listAllNotes();
+
 /** Every personal note, loaded once when the page starts. */
 export function useAllNotes() {
-  const { toast } = useToast();
-  const [allNotes, setAllNotes] = useState<Note[]>([]);
-  const [allNotesLoading, setAllNotesLoading] = useState(false);
-
-  useEffect(() => {
-    let current = true;
-    setAllNotesLoading(true);
-    window.quillmere.listAllNotes().then(
-      (notes) => {
-        if (!current) return;
-        setAllNotes(notes);
-        setAllNotesLoading(false);
-      },
-      (reason: unknown) => {
-        if (!current) return;
-        setAllNotes([]);
-        toast(failureText(reason, ALL_NOTES_LOAD_FAILED), 'error');
-        setAllNotesLoading(false);
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [toast]);
-
-  return { allNotes, setAllNotes, allNotesLoading };
+  const { list, setList, loading } = useLoadedList(listAllNotes, ALL_NOTES_LOAD_FAILED);
+  return { allNotes: list, setAllNotes: setList, allNotesLoading: loading };
 }

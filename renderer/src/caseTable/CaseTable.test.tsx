@@ -80,12 +80,7 @@ function Harness({ cases = CASES, initialSelection = null }: { cases?: CaseSumma
           onSelectCase={setSelected}
           emptyMessage="No cases match your filters."
           filters={result.filters}
-          filterOptions={{
-            assignees: result.assigneeOptions,
-            statuses: result.statusOptions,
-            types: result.typeOptions,
-            tags: result.tagOptions,
-          }}
+          filterOptions={result.filterOptions}
           onFilterChange={result.updateFilters}
         />
       )}

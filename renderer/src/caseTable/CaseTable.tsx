@@ -3,7 +3,8 @@ import { createPortal } from 'react-dom';
 import { getCoreRowModel, useReactTable, type SortingState } from '@tanstack/react-table';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { useNarrowLayout } from '../app/useNarrowLayout';
-import { DEFAULT_FILTERS, type CaseFilterState } from '../cases';
+import { DEFAULT_FILTERS, type CaseFilterState, type FilterOptions } from '../cases';
+import { FilterIcon, SearchIcon } from '../icons/Icon';
 import type { CaseSummary } from '../types';
 import { CaseRowView } from './CaseRowView';
 import { ColumnPicker } from './ColumnPicker';
@@ -12,8 +13,7 @@ import { columnFiltersFor, isHeaderFilterActive, passesColumnFilters } from './c
 import { caseColumn, type CaseColumn, type ColumnId } from './columns';
 import { WIDTH_SAMPLE_ROWS, fitColumnWidths, gridTemplate, preferredColumnWidth, totalRowWidth } from './columnWidths';
 import { HeaderFilterMenu } from './HeaderFilterMenu';
-import type { FilterChange, HeaderFilterOptions } from './headerMenus';
-import { FilterIcon, SearchIcon } from './icons';
+import type { FilterChange } from './headerMenus';
 import { DEFAULT_SORTING } from './sorting';
 import { SortKeys, rowsInOrder, sortKindsFor, sortedPositions } from './sortIndex';
 import { TABLE_COLUMNS, TABLE_COLUMNS_WITHOUT_ROWS } from './tableColumns';
@@ -28,7 +28,7 @@ export interface CaseTableProps {
   onSelectCase: (caseNumber: string) => void;
   emptyMessage: string;
   filters: CaseFilterState;
-  filterOptions: HeaderFilterOptions;
+  filterOptions: FilterOptions;
   onFilterChange: FilterChange;
 }
 
@@ -322,7 +322,7 @@ export function CaseTable({
           </div>
         ) : (
           <div className="noResults">
-            <SearchIcon />
+            <SearchIcon size={28} strokeWidth={1.6} />
             <p>{emptyMessage}</p>
           </div>
         )}

@@ -1,8 +1,8 @@
 import { useState, type DragEvent } from 'react';
 import type { Table } from '@tanstack/react-table';
+import { ColumnsIcon, GripIcon } from '../icons/Icon';
 import type { CaseSummary } from '../types';
 import './columnMeta';
-import { ColumnsIcon, GripIcon } from './icons';
 import { orderPickerColumns } from './pickerColumns';
 
 export interface ColumnPickerProps {

@@ -72,12 +72,14 @@ describe('HeaderFilterMenu', () => {
   });
 
   it.each([
-    ['status', 'Clear status'],
-    ['type', 'Clear type'],
-    ['tags', 'Clear tags'],
-  ] as const)('names the clear button of %s', (filterId, clear) => {
+    ['status', 'Status filter', 'Clear status', { statuses: ['Open'] }],
+    ['type', 'Type filter', 'Clear type', { types: ['ADA - Events'] }],
+    ['tags', 'Tags filter', 'Clear tags', { tags: ['A'] }],
+  ] as const)('the %s menu lists its options, edits its key and names its clear button', (filterId, label, clear, expected) => {
     render(<Menu filterId={filterId} onClose={() => {}} />);
+    expect(screen.getByRole('group', { name: label })).toBeTruthy();
     fireEvent.click(screen.getAllByRole('checkbox')[0]!);
+    expect(state()).toEqual({ ...DEFAULT_FILTERS, ...expected });
     expect(screen.getByRole('button', { name: clear }).className).toBe('headerFilterClear');
   });
 });

@@ -1,12 +1,12 @@
 import type { CSSProperties, ChangeEvent } from 'react';
-import type { CaseFilterState } from '../cases';
+import type { CaseFilterState, FilterOptions } from '../cases';
 import type { HeaderFilterId } from './columns';
-import { HEADER_MENUS, toggleChoice, type FilterChange, type HeaderFilterOptions } from './headerMenus';
+import { HEADER_MENUS, toggleChoice, type FilterChange } from './headerMenus';
 
 export interface HeaderFilterMenuProps {
   filterId: HeaderFilterId;
   filters: CaseFilterState;
-  filterOptions: HeaderFilterOptions;
+  filterOptions: FilterOptions;
   onFilterChange: FilterChange;
   onClose: () => void;
   portal: boolean;
@@ -22,15 +22,15 @@ export function HeaderFilterMenu({
   portal,
   style,
 }: HeaderFilterMenuProps) {
-  const spec = HEADER_MENUS[filterId];
+  const menu = HEADER_MENUS[filterId];
   const className = `headerFilterMenu${portal ? ' headerFilterMenu--portal' : ''}`;
   const id = `filter-panel-${filterId}`;
 
-  if (spec.kind === 'radio') {
-    const current = filters[spec.key];
+  if (menu.kind === 'radio') {
+    const current = filters[menu.key];
     return (
-      <div className={className} style={style} id={id} role="radiogroup" aria-label={spec.ariaLabel}>
-        {spec.choices.map((choice) => {
+      <div className={className} style={style} id={id} role="radiogroup" aria-label={menu.ariaLabel}>
+        {menu.choices.map((choice) => {
           const active = choice.value === current;
           return (
             <button
@@ -40,7 +40,7 @@ export function HeaderFilterMenu({
               aria-checked={active}
               className={`headerFilterChoice${active ? ' active' : ''}`}
               onClick={() => {
-                onFilterChange({ [spec.key]: choice.value } as Partial<CaseFilterState>);
+                onFilterChange({ [menu.key]: choice.value } as Partial<CaseFilterState>);
                 onClose();
               }}
             >
@@ -52,18 +52,19 @@ export function HeaderFilterMenu({
     );
   }
 
-  const chosen = filters[spec.key];
+  const { key, title } = menu.filter;
+  const chosen = filters[key];
   const change = (option: string) => (event: ChangeEvent<HTMLInputElement>) => {
-    onFilterChange({ [spec.key]: toggleChoice(chosen, option, event.target.checked) });
+    onFilterChange({ [key]: toggleChoice(chosen, option, event.target.checked) });
     // Ctrl or Cmd keeps the menu open for further choices.
     const native = event.nativeEvent as MouseEvent | KeyboardEvent;
     if (!(native.ctrlKey || native.metaKey)) onClose();
   };
   return (
-    <div className={className} style={style} id={id} role="group" aria-label={`${spec.title} filter`}>
-      <div className="headerFilterMenuTitle">{spec.title}</div>
+    <div className={className} style={style} id={id} role="group" aria-label={`${title} filter`}>
+      <div className="headerFilterMenuTitle">{title}</div>
       <div className="headerFilterOptionList">
-        {filterOptions[spec.options].map((option) => (
+        {filterOptions[key].map((option) => (
           <label key={option} className="headerFilterOption">
             <input type="checkbox" checked={chosen.includes(option)} onChange={change(option)} />
             <span>{option === '' ? '-' : option}</span>
@@ -75,11 +76,11 @@ export function HeaderFilterMenu({
           type="button"
           className="headerFilterClear"
           onClick={() => {
-            onFilterChange({ [spec.key]: [] });
+            onFilterChange({ [key]: [] });
             onClose();
           }}
         >
-          Clear {spec.title.toLowerCase()}
+          Clear {title.toLowerCase()}
         </button>
       )}
     </div>

@@ -11,6 +11,7 @@ import {
 } from '../cases';
 import type { CaseSummary } from '../types';
 import { caseColumn, type HeaderFilterId } from './columns';
+import { HEADER_MENUS } from './headerMenus';
 import { splitCellList } from './splitCellList';
 
 /** The column filters that restrict, in a fixed order. */
@@ -106,19 +107,7 @@ export function passesColumnFilters(item: CaseSummary, columnFilters: ColumnFilt
 }
 
 /** Whether a header's filter restricts (its filter button shows a dot). */
-export function isHeaderFilterActive(filterId: HeaderFilterId | string, filters: CaseFilterState): boolean {
-  switch (filterId) {
-    case 'assignee':
-      return filters.assignees.length > 0;
-    case 'status':
-      return filters.statuses.length > 0;
-    case 'type':
-      return filters.types.length > 0;
-    case 'tags':
-      return filters.tags.length > 0;
-    case 'deadline':
-      return filters.deadline !== 'all';
-    default:
-      return filters.createdAge !== 'all';
-  }
+export function isHeaderFilterActive(filterId: HeaderFilterId, filters: CaseFilterState): boolean {
+  const menu = HEADER_MENUS[filterId];
+  return menu.kind === 'radio' ? filters[menu.key] !== 'all' : filters[menu.filter.key].length > 0;
 }

@@ -1,45 +1,26 @@
 // What each header filter menu offers and which key of the filter state it edits.
-import type { CaseFilterState } from '../cases';
+import {
+  CREATED_FILTER_CHOICES,
+  DEADLINE_FILTER_CHOICES,
+  LIST_FILTERS,
+  type CaseFilterState,
+  type FilterChoice,
+  type ListFilter,
+} from '../cases';
 import type { HeaderFilterId } from './columns';
 
-export interface FilterChoice {
-  value: string;
-  label: string;
-}
-
-export const DEADLINE_FILTER_CHOICES: readonly FilterChoice[] = [
-  { value: 'all', label: 'All deadlines' },
-  { value: 'upcoming', label: 'Due soon' },
-  { value: 'past-due', label: 'Past due' },
-  { value: 'no-deadline', label: 'No deadline' },
-];
-
-export const CREATED_FILTER_CHOICES: readonly FilterChoice[] = [
-  { value: 'all', label: 'All created dates' },
-  { value: 'six-months', label: '6+ months' },
-  { value: 'twelve-months', label: '12+ months' },
-];
-
-export interface HeaderFilterOptions {
-  assignees: string[];
-  statuses: string[];
-  types: string[];
-  tags: string[];
-}
-
-export type ListFilterKey = 'assignees' | 'statuses' | 'types' | 'tags';
-
-export type HeaderMenuSpec =
+export type HeaderMenu =
   | { kind: 'radio'; ariaLabel: string; key: 'deadline' | 'createdAge'; choices: readonly FilterChoice[] }
-  | { kind: 'checkbox'; title: string; key: ListFilterKey; options: keyof HeaderFilterOptions };
+  | { kind: 'checkbox'; filter: ListFilter };
 
-export const HEADER_MENUS: Readonly<Record<HeaderFilterId, HeaderMenuSpec>> = {
+const checkboxMenus = Object.fromEntries(
+  LIST_FILTERS.map((filter): [ListFilter['headerId'], HeaderMenu] => [filter.headerId, { kind: 'checkbox', filter }]),
+) as Record<ListFilter['headerId'], HeaderMenu>;
+
+export const HEADER_MENUS: Readonly<Record<HeaderFilterId, HeaderMenu>> = {
   deadline: { kind: 'radio', ariaLabel: 'Deadline filter', key: 'deadline', choices: DEADLINE_FILTER_CHOICES },
   created: { kind: 'radio', ariaLabel: 'Created date filter', key: 'createdAge', choices: CREATED_FILTER_CHOICES },
-  assignee: { kind: 'checkbox', title: 'Assignee', key: 'assignees', options: 'assignees' },
-  status: { kind: 'checkbox', title: 'Status', key: 'statuses', options: 'statuses' },
-  type: { kind: 'checkbox', title: 'Type', key: 'types', options: 'types' },
-  tags: { kind: 'checkbox', title: 'Tags', key: 'tags', options: 'tags' },
+  ...checkboxMenus,
 };
 
 export type FilterChange = (partial: Partial<CaseFilterState>) => void;

@@ -8,9 +8,9 @@ import {
   caseStats,
   filterOptions,
   pruneFilters,
-  splitFilterTags,
   type CaseFilterState,
 } from './filters';
+import { splitFilterTags } from './listFilters';
 import { TYPE_PRESETS, presetTypesFor, typeGroupTabs } from './presets';
 import { matchesSearch, searchHits, searchIndexFor } from './search';
 
@@ -196,10 +196,12 @@ describe('option lists', () => {
       makeCase({ assignee: 'Amy', status: 'closed', type: '', tags: 'y, W' }),
       makeCase({ assignee: 'zed', status: 'Open', type: 'B', tags: '' }),
     ]);
-    expect(options.assigneeOptions).toEqual(['Amy', 'zed']);
-    expect(options.statusOptions).toEqual(['closed', 'Open']);
-    expect(options.typeOptions).toEqual(['', 'b', 'B']);
-    expect(options.tagOptions).toEqual(['W', 'x', 'y']);
+    expect(options).toEqual({
+      assignees: ['Amy', 'zed'],
+      statuses: ['closed', 'Open'],
+      types: ['', 'b', 'B'],
+      tags: ['W', 'x', 'y'],
+    });
   });
 });
 

@@ -8,15 +8,19 @@ import {
   type CreatedAgeChoice,
   type DeadlineChoice,
 } from './caseRules';
+import {
+  LIST_FILTERS,
+  noListFilterValues,
+  offeredValues,
+  splitFilterTags,
+  type FilterOptions,
+  type ListFilterValues,
+} from './listFilters';
 import { searchHits } from './search';
 import { ALL_PRESET } from './presets';
 
-export interface CaseFilterState {
+export interface CaseFilterState extends ListFilterValues {
   searchQuery: string;
-  assignees: string[];
-  statuses: string[];
-  types: string[];
-  tags: string[];
   typePreset: string;
   deadline: DeadlineChoice;
   createdAge: CreatedAgeChoice;
@@ -25,10 +29,7 @@ export interface CaseFilterState {
 
 export const DEFAULT_FILTERS: Readonly<CaseFilterState> = Object.freeze({
   searchQuery: '',
-  assignees: [],
-  statuses: [],
-  types: [],
-  tags: [],
+  ...noListFilterValues(),
   typePreset: ALL_PRESET,
   deadline: 'all',
   createdAge: 'all',
@@ -38,14 +39,6 @@ export const DEFAULT_FILTERS: Readonly<CaseFilterState> = Object.freeze({
 export interface CaseStats {
   open: number;
   overdue: number;
-}
-
-/** Tags for filtering: pieces between ";" and ",", trimmed, empty ones dropped. */
-export function splitFilterTags(text: string | null | undefined): string[] {
-  return (text ?? '')
-    .split(/[;,]/)
-    .map((piece) => piece.trim())
-    .filter((piece) => piece !== '');
 }
 
 const filterTagCache = new WeakMap<CaseSummary, readonly string[]>();
@@ -118,24 +111,10 @@ export function applyChoiceFilters(
 
 const collator = new Intl.Collator();
 
-function sortedDistinct(values: Iterable<string>): string[] {
-  return [...new Set(values)].sort(collator.compare);
-}
-
-export interface FilterOptions {
-  assigneeOptions: string[];
-  statusOptions: string[];
-  typeOptions: string[];
-  tagOptions: string[];
-}
-
 export function filterOptions(cases: readonly CaseSummary[]): FilterOptions {
-  return {
-    assigneeOptions: sortedDistinct(cases.map((item) => item.assignee)),
-    statusOptions: sortedDistinct(cases.map((item) => item.status)),
-    typeOptions: sortedDistinct(cases.map((item) => item.type)),
-    tagOptions: sortedDistinct(cases.flatMap((item) => splitFilterTags(item.tags))),
-  };
+  const options = noListFilterValues();
+  for (const filter of LIST_FILTERS) options[filter.key] = [...offeredValues(cases, filter)].sort(collator.compare);
+  return options;
 }
 
 export function caseStats(cases: readonly CaseSummary[], now: Date = new Date()): CaseStats {
@@ -152,10 +131,7 @@ export function caseStats(cases: readonly CaseSummary[], now: Date = new Date())
 export function activeFilterCount(filters: CaseFilterState): number {
   const conditions = [
     filters.searchQuery.trim() !== '',
-    filters.assignees.length > 0,
-    filters.statuses.length > 0,
-    filters.types.length > 0,
-    filters.tags.length > 0,
+    ...LIST_FILTERS.map((filter) => filters[filter.key].length > 0),
     filters.typePreset !== ALL_PRESET,
     filters.deadline !== 'all',
     filters.createdAge !== 'all',
@@ -169,18 +145,15 @@ export function activeFilterCount(filters: CaseFilterState): number {
  * Gives the same object back when nothing had to go.
  */
 export function pruneFilters(filters: CaseFilterState, cases: readonly CaseSummary[]): CaseFilterState {
-  const present = {
-    assignees: new Set(cases.map((item) => item.assignee)),
-    statuses: new Set(cases.map((item) => item.status)),
-    types: new Set(cases.map((item) => item.type)),
-    tags: new Set(cases.flatMap((item) => splitFilterTags(item.tags))),
-  };
   let changed = false;
   const next = { ...filters };
-  for (const key of ['assignees', 'statuses', 'types', 'tags'] as const) {
-    const kept = filters[key].filter((value) => present[key].has(value));
-    if (kept.length !== filters[key].length) {
-      next[key] = kept;
+  for (const filter of LIST_FILTERS) {
+    const chosen = filters[filter.key];
+    if (chosen.length === 0) continue;
+    const present = offeredValues(cases, filter);
+    const kept = chosen.filter((value) => present.has(value));
+    if (kept.length !== chosen.length) {
+      next[filter.key] = kept;
       changed = true;
     }
   }

@@ -3,6 +3,8 @@ export * from './caseRules';
 export * from './search';
 export * from './presets';
 export * from './filters';
+export * from './listFilters';
+export * from './filterChoices';
 export * from './statusKind';
 export { StatusBadge } from './StatusBadge';
 export { useCaseFilters, type CaseFiltersResult, type ListTab, type UseCaseFiltersInput } from './useCaseFilters';

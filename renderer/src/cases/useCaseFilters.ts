@@ -6,7 +6,7 @@ import {
   applyChoiceFilters,
   applyQuickFilters,
   caseStats as computeCaseStats,
-  filterOptions,
+  filterOptions as computeFilterOptions,
   pruneFilters,
   type CaseFilterState,
 } from './filters';
@@ -42,7 +42,7 @@ export function useCaseFilters({ cases, activeListTab, selectedCaseNumber }: Use
   const deferredSearch = useDeferredValue(current.searchQuery);
   useEffect(() => prepareSearchCorpus(cases), [cases]);
 
-  const options = useMemo(() => filterOptions(cases), [cases]);
+  const filterOptions = useMemo(() => computeFilterOptions(cases), [cases]);
   const typeGroupTabs = useMemo(() => computeTypeGroupTabs(cases), [cases]);
   const caseStats = useMemo(() => computeCaseStats(cases), [cases]);
   const presetTypes = useMemo(() => presetTypesFor(current.typePreset, cases), [current.typePreset, cases]);
@@ -70,7 +70,7 @@ export function useCaseFilters({ cases, activeListTab, selectedCaseNumber }: Use
     updateFilters,
     resetFilters,
     setSearchQuery,
-    ...options,
+    filterOptions,
     typeGroupTabs,
     tableCases,
     visibleCases,

@@ -1,7 +1,13 @@
 import type { ReactNode } from 'react';
 
+interface IconProps {
+  className?: string;
+  size?: number;
+  strokeWidth?: number;
+}
+
 // Line icons drawn in the text colour; decorative, so hidden from assistive technology.
-function Icon({ size = 16, children, className }: { size?: number; children: ReactNode; className?: string }) {
+function Icon({ size = 16, strokeWidth = 1.5, children, className }: IconProps & { children: ReactNode }) {
   return (
     <svg
       className={className}
@@ -10,7 +16,7 @@ function Icon({ size = 16, children, className }: { size?: number; children: Rea
       viewBox="0 0 16 16"
       fill="none"
       stroke="currentColor"
-      strokeWidth="1.5"
+      strokeWidth={strokeWidth}
       strokeLinecap="round"
       strokeLinejoin="round"
       aria-hidden="true"
@@ -21,10 +27,6 @@ function Icon({ size = 16, children, className }: { size?: number; children: Rea
   );
 }
 
-interface IconProps {
-  className?: string;
-  size?: number;
-}
 
 export const SunIcon = (props: IconProps) => (
   <Icon {...props}>
@@ -136,5 +138,35 @@ export const CopyIcon = (props: IconProps) => (
 export const ExternalLinkIcon = (props: IconProps) => (
   <Icon {...props}>
     <path d="M9.5 2.5h4v4M13.5 2.5L7.5 8.5M12 9.5v3.5a1 1 0 0 1-1 1H3.5a1 1 0 0 1-1-1V5a1 1 0 0 1 1-1H7" />
+  </Icon>
+);
+
+// The table's header and picker icons are a little smaller and bolder.
+const TABLE_ICON = { size: 14, strokeWidth: 1.6 };
+
+export const FilterIcon = (props: IconProps) => (
+  <Icon {...TABLE_ICON} {...props}>
+    <path d="M2.5 4h11M4.5 8h7M6.5 12h3" />
+  </Icon>
+);
+
+export const ColumnsIcon = (props: IconProps) => (
+  <Icon {...TABLE_ICON} {...props}>
+    <rect x="2" y="3" width="12" height="10" rx="1.5" />
+    <path d="M6 3v10M10 3v10" />
+  </Icon>
+);
+
+/** Six dots in two columns: the handle of a draggable row. */
+export const GripIcon = (props: IconProps) => (
+  <Icon {...TABLE_ICON} {...props}>
+    <g fill="currentColor" stroke="none">
+      {[4, 8, 12].map((y) => (
+        <g key={y}>
+          <circle cx="6" cy={y} r="1.2" />
+          <circle cx="10" cy={y} r="1.2" />
+        </g>
+      ))}
+    </g>
   </Icon>
 );

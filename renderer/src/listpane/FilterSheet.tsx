@@ -1,69 +1,50 @@
 import { useMemo } from 'react';
-import type { CaseFilterState, CreatedAgeChoice, DeadlineChoice } from '../cases';
+import { LIST_FILTERS, type CaseFilterState, type FilterOptions } from '../cases';
 import { MultiSelect } from './MultiSelect';
-import { SHEET_CREATED_CHOICES, SHEET_DEADLINE_CHOICES, valueOptions } from './sheetChoices';
+import { SHEET_SELECTS, valueOptions } from './sheetChoices';
 
 interface FilterSheetProps {
   filters: CaseFilterState;
   updateFilters: (partial: Partial<CaseFilterState>) => void;
-  assigneeOptions: string[];
-  statusOptions: string[];
-  typeOptions: string[];
-  tagOptions: string[];
+  filterOptions: FilterOptions;
 }
 
 /** Every filter of the table's header menus, for the narrow layout where those are cramped. */
-export function FilterSheet({ filters, updateFilters, assigneeOptions, statusOptions, typeOptions, tagOptions }: FilterSheetProps) {
-  const assignees = useMemo(() => valueOptions(assigneeOptions, false), [assigneeOptions]);
-  const statuses = useMemo(() => valueOptions(statusOptions, true), [statusOptions]);
-  const types = useMemo(() => valueOptions(typeOptions, true), [typeOptions]);
-  const tags = useMemo(() => valueOptions(tagOptions, false), [tagOptions]);
+export function FilterSheet({ filters, updateFilters, filterOptions }: FilterSheetProps) {
+  const labelled = useMemo(
+    () => LIST_FILTERS.map((filter) => valueOptions(filterOptions[filter.key], filter.sheet.dashForEmpty)),
+    [filterOptions],
+  );
   return (
     <div className="mobileFilterSheet">
-      {([
-        ['assignees', 'Filter by assignee', 'Assignee', 'assignees', assignees],
-        ['statuses', 'Filter by case status', 'Status', 'statuses', statuses],
-        ['types', 'Filter by case type', 'Type', 'types', types],
-        ['tags', 'Filter by tag', 'Tags', 'tags', tags],
-      ] as const).map(([key, ariaLabel, summaryEmpty, pluralNoun, options]) => (
+      {LIST_FILTERS.map((filter, index) => (
         <MultiSelect
-          key={key}
-          ariaLabel={ariaLabel}
-          summaryEmpty={summaryEmpty}
-          pluralNoun={pluralNoun}
-          options={options}
-          selected={filters[key]}
-          onChange={(values) => updateFilters({ [key]: values })}
+          key={filter.key}
+          ariaLabel={filter.sheet.ariaLabel}
+          summaryEmpty={filter.title}
+          pluralNoun={filter.sheet.pluralNoun}
+          options={labelled[index] ?? []}
+          selected={filters[filter.key]}
+          onChange={(values) => updateFilters({ [filter.key]: values })}
         />
       ))}
-      <div className="filterField">
-        <label htmlFor="mobileCreatedFilter">Created</label>
-        <select
-          id="mobileCreatedFilter"
-          value={filters.createdAge}
-          onChange={(event) => updateFilters({ createdAge: event.target.value as CreatedAgeChoice })}
-        >
-          {SHEET_CREATED_CHOICES.map((choice) => (
-            <option key={choice.value} value={choice.value}>
-              {choice.label}
-            </option>
-          ))}
-        </select>
-      </div>
-      <div className="filterField">
-        <label htmlFor="mobileDeadlineFilter">Deadline</label>
-        <select
-          id="mobileDeadlineFilter"
-          value={filters.deadline}
-          onChange={(event) => updateFilters({ deadline: event.target.value as DeadlineChoice })}
-        >
-          {SHEET_DEADLINE_CHOICES.map((choice) => (
-            <option key={choice.value} value={choice.value}>
-              {choice.label}
-            </option>
-          ))}
-        </select>
-      </div>
+      {SHEET_SELECTS.map((select) => (
+        <div key={select.id} className="filterField">
+          <label htmlFor={select.id}>{select.label}</label>
+          <select
+            id={select.id}
+            value={filters[select.key]}
+            // The options are the key's choices, so the value is one of them.
+            onChange={(event) => updateFilters({ [select.key]: event.target.value } as Partial<CaseFilterState>)}
+          >
+            {select.choices.map((choice) => (
+              <option key={choice.value} value={choice.value}>
+                {choice.label}
+              </option>
+            ))}
+          </select>
+        </div>
+      ))}
     </div>
   );
 }

@@ -122,6 +122,19 @@ describe('list pane', () => {
     expect(document.querySelector('.mobileFilterBadge')).toBeTruthy();
   });
 
+  it.each([
+    ['Created', 'mobileCreatedFilter', ['All created dates', '6+ months', '12+ months'], 'twelve-months'],
+    ['Deadline', 'mobileDeadlineFilter', ['All deadlines', 'Due soon (14d)', 'Past due', 'No deadline'], 'upcoming'],
+  ])('the sheet\'s %s select lists its choices and sets its filter', (label, id, choices, value) => {
+    render(<Harness cases={[openOld, closed]} />);
+    const select = screen.getByLabelText(label) as HTMLSelectElement;
+    expect(select.id).toBe(id);
+    expect([...select.options].map((option) => option.textContent)).toEqual(choices);
+    fireEvent.change(select, { target: { value } });
+    expect(select.value).toBe(value);
+    expect(summary()?.textContent).toContain('1 filters applied');
+  });
+
   it('lists every note, marks those of unloaded cases, and opens a loaded one on the cases list', () => {
     const onSelectCase = vi.fn();
     const notes: Note[] = [

@@ -1,4 +1,3 @@
-import { useMemo } from 'react';
 import { CaseTable } from '../caseTable/CaseTable';
 import { SlidersIcon } from '../icons/Icon';
 import type { Note } from '../types';
@@ -27,6 +26,7 @@ export function ListPane(props: ListPaneProps) {
     filters,
     updateFilters,
     resetFilters,
+    filterOptions,
     typeGroupTabs,
     caseStats,
     cases,
@@ -39,12 +39,6 @@ export function ListPane(props: ListPaneProps) {
     allNotes,
     caseNumberLookup,
   } = props;
-
-  const { assigneeOptions, statusOptions, typeOptions, tagOptions } = props;
-  const filterOptions = useMemo(
-    () => ({ assignees: assigneeOptions, statuses: statusOptions, types: typeOptions, tags: tagOptions }),
-    [assigneeOptions, statusOptions, typeOptions, tagOptions],
-  );
 
   const openNote = (note: Note) => {
     onSelectCase(note.caseNumber);
@@ -73,14 +67,7 @@ export function ListPane(props: ListPaneProps) {
             {typeGroupTabs.length > 0 && (
               <TypePresetTabs typeGroupTabs={typeGroupTabs} typePreset={filters.typePreset} onChoose={(typePreset) => updateFilters({ typePreset })} />
             )}
-            <FilterSheet
-              filters={filters}
-              updateFilters={updateFilters}
-              assigneeOptions={props.assigneeOptions}
-              statusOptions={props.statusOptions}
-              typeOptions={props.typeOptions}
-              tagOptions={props.tagOptions}
-            />
+            <FilterSheet filters={filters} updateFilters={updateFilters} filterOptions={filterOptions} />
             {cases.length > 0 && (
               <ListSummary
                 visibleCount={visibleCases.length}

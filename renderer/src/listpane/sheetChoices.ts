@@ -1,16 +1,24 @@
-import type { CreatedAgeChoice, DeadlineChoice } from '../cases';
+import {
+  CREATED_FILTER_CHOICES,
+  DEADLINE_FILTER_CHOICES,
+  type DeadlineChoice,
+  type FilterChoice,
+} from '../cases';
 
-export const SHEET_CREATED_CHOICES: ReadonlyArray<{ value: CreatedAgeChoice; label: string }> = [
-  { value: 'all', label: 'All created dates' },
-  { value: 'six-months', label: '6+ months' },
-  { value: 'twelve-months', label: '12+ months' },
-];
+/** The header menus' deadline choices; the sheet has room to say how soon "soon" is. */
+export const SHEET_DEADLINE_CHOICES: readonly FilterChoice<DeadlineChoice>[] = DEADLINE_FILTER_CHOICES.map((choice) =>
+  choice.value === 'upcoming' ? { ...choice, label: 'Due soon (14d)' } : choice,
+);
 
-export const SHEET_DEADLINE_CHOICES: ReadonlyArray<{ value: DeadlineChoice; label: string }> = [
-  { value: 'all', label: 'All deadlines' },
-  { value: 'upcoming', label: 'Due soon (14d)' },
-  { value: 'past-due', label: 'Past due' },
-  { value: 'no-deadline', label: 'No deadline' },
+/** The sheet's two selects, in their order. */
+export const SHEET_SELECTS: ReadonlyArray<{
+  id: string;
+  label: string;
+  key: 'createdAge' | 'deadline';
+  choices: readonly FilterChoice[];
+}> = [
+  { id: 'mobileCreatedFilter', label: 'Created', key: 'createdAge', choices: CREATED_FILTER_CHOICES },
+  { id: 'mobileDeadlineFilter', label: 'Deadline', key: 'deadline', choices: SHEET_DEADLINE_CHOICES },
 ];
 
 /** Options labelled with their value; `dashForEmpty` shows the empty text as "-". */

@@ -2,9 +2,10 @@ import { describe, expect, it } from 'vitest';
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 
-// Tests run from the renderer folder.
-const SHEETS = ['tokens.css', 'base.css', 'layout.css', 'components.css', 'table.css', 'motion.css'];
-const css = SHEETS.map((name) => readFileSync(resolve('src/styles', name), 'utf8'))
+// Tests run from the renderer folder. Every sheet the page imports, in cascade order.
+const read = (name: string) => readFileSync(resolve('src/styles', name), 'utf8');
+const SHEETS = [...read('index.css').matchAll(/@import\s+"\.\/([\w.-]+\.css)"/g)].map((match) => match[1]!);
+const css = SHEETS.map(read)
   .join('\n')
   .replace(/\/\*[\s\S]*?\*\//g, '');
 
@@ -47,6 +48,11 @@ const styled = (className: string, within?: string) =>
   );
 
 describe('style sheet', () => {
+  it('reads every sheet the page imports', () => {
+    expect(SHEETS.length).toBe(read('index.css').split('@import').length - 1);
+    expect(SHEETS).toContain('topBar.css');
+  });
+
   // The components carry these class names; the style must target exactly them.
   it.each([
     ['mobileFilterToggle', '(max-width: 860px)'],
@@ -75,7 +81,8 @@ describe('style sheet', () => {
   });
 
   it('leaves the 5 px webkit scroll bars alone where the engine has them', () => {
-    const standard = allRules.filter((rule) => /scrollbar-(width|color)\s*:/.test(rule.body));
+    // Hiding a bar (`scrollbar-width: none`, as the detail tabs do) is the same in every engine.
+    const standard = allRules.filter((rule) => /scrollbar-color\s*:|scrollbar-width\s*:(?!\s*none)/.test(rule.body));
     expect(standard.length).toBeGreaterThan(0);
     for (const rule of standard) {
       expect(rule.context).toContain('@supports not selector(::-webkit-scrollbar)');

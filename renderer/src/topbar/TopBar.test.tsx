@@ -7,8 +7,7 @@ function ThemedTopBar(props: Partial<TopBarProps>) {
   const { theme, cycle } = useTheme();
   return (
     <TopBar
-      fileName={null}
-      filePath=""
+      sourceLabel=""
       updateStatus={{ state: 'idle', isAvailable: false }}
       isExportingNotes={false}
       theme={theme}
@@ -32,7 +31,7 @@ describe('top bar', () => {
     expect(document.querySelector('.sourceChip')).toBeNull();
     fireEvent.click(screen.getByRole('button', { name: 'Load cases' }));
     expect(onLoadCases).toHaveBeenCalledTimes(1);
-    rerender(<ThemedTopBar fileName="SQL Server" filePath="SQL Server" />);
+    rerender(<ThemedTopBar sourceLabel="SQL Server" />);
     expect(screen.getByTitle('SQL Server').textContent).toBe('SQL Server');
     expect(screen.getByRole('button', { name: 'Reload cases' })).toBeTruthy();
   });

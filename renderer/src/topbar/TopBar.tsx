@@ -8,8 +8,8 @@ import { UpdatePanel } from './UpdatePanel';
 export const TOPBAR_MENU_ID = 'topbar-actions-menu';
 
 export interface TopBarProps {
-  fileName: string | null;
-  filePath: string;
+  /** Where the loaded cases came from; empty before the first load and after a failed one. */
+  sourceLabel: string;
   updateStatus: UpdateStatus;
   isExportingNotes: boolean;
   theme: ThemeChoice;
@@ -21,8 +21,7 @@ export interface TopBarProps {
 }
 
 export function TopBar({
-  fileName,
-  filePath,
+  sourceLabel,
   updateStatus,
   isExportingNotes,
   theme,
@@ -66,15 +65,15 @@ export function TopBar({
     <header className="topBar">
       <div className="topBarBrand">
         <h1 className="topBarTitle">Vantrel</h1>
-        {fileName ? (
-          <span className="sourceChip mono" title={filePath}>
-            {fileName}
+        {sourceLabel !== '' && (
+          <span className="sourceChip mono" title={sourceLabel}>
+            {sourceLabel}
           </span>
-        ) : null}
+        )}
       </div>
       <div className="topBarActions">
         <button type="button" className="btn btnPrimary" onClick={onLoadCases}>
-          {filePath === '' ? 'Load cases' : 'Reload cases'}
+          {sourceLabel === '' ? 'Load cases' : 'Reload cases'}
         </button>
         <div className="topBarMenuWrap">
           <button
