@@ -23,34 +23,36 @@ export function isOpenCase(item: CaseSummary): boolean {
   return openStatus(item.status);
 }
 
-/** The texts of a case read once: filters, sorting and cells ask for them many times over. */
-interface ParsedCase {
-  /** Created time, or null for an empty or unreadable text. */
-  created: number | null;
-  /** The case's own deadline time, or null. */
-  deadline: number | null;
-  /** The dates of the milestones text, in the order milestoneDates gives them. */
-  milestones: readonly number[];
+// The date texts of a case, read once: filters, sorting and cells ask for them many times over.
+const createdTimes = new WeakMap<CaseSummary, number | null>();
+const deadlineTexts = new WeakMap<CaseSummary, { own: number | null; milestones: readonly number[] }>();
+
+/** Created time, or null for an empty or unreadable text. */
+function createdTime(item: CaseSummary): number | null {
+  let time = createdTimes.get(item);
+  if (time === undefined) {
+    time = parseDateStrict(item.createdDate)?.getTime() ?? null;
+    createdTimes.set(item, time);
+  }
+  return time;
 }
 
-const parsedCases = new WeakMap<CaseSummary, ParsedCase>();
-
-function parsed(item: CaseSummary): ParsedCase {
-  let entry = parsedCases.get(item);
-  if (entry === undefined) {
-    entry = {
-      created: parseDateStrict(item.createdDate)?.getTime() ?? null,
-      deadline: parseDateStrict(item.deadline)?.getTime() ?? null,
+/** The case's own deadline time and the dates of its milestones text. */
+function deadlineDates(item: CaseSummary) {
+  let dates = deadlineTexts.get(item);
+  if (dates === undefined) {
+    dates = {
+      own: parseDateStrict(item.deadline)?.getTime() ?? null,
       milestones: milestoneDates(item.milestones).map((date) => date.getTime()),
     };
-    parsedCases.set(item, entry);
+    deadlineTexts.set(item, dates);
   }
-  return entry;
+  return dates;
 }
 
 /** Created time for sorting: an empty or unreadable date counts as 1 January 1970 UTC. */
 export function createdSortTime(item: CaseSummary): number {
-  return parsed(item).created ?? 0;
+  return createdTime(item) ?? 0;
 }
 
 interface DayMarks {
@@ -78,7 +80,7 @@ function dayMarks(now: Date): DayMarks {
 
 export function createdAgeLevel(item: CaseSummary, now: Date = new Date()): AgeLevel | null {
   if (!isOpenCase(item)) return null;
-  const created = parsed(item).created;
+  const created = createdTime(item);
   if (created === null) return null;
   const marks = dayMarks(now);
   if (created <= marks.twelveMonths) return 'danger';
@@ -142,8 +144,8 @@ export function deadlineFromMilestones(text: string | null | undefined, now: Dat
 
 /** The time of the case's own deadline if readable, else of the one its milestones give. */
 export function effectiveDeadlineTime(item: CaseSummary, now: Date = new Date()): number | null {
-  const entry = parsed(item);
-  return entry.deadline ?? deadlineAmong(entry.milestones, now.getTime());
+  const dates = deadlineDates(item);
+  return dates.own ?? deadlineAmong(dates.milestones, now.getTime());
 }
 
 /** The case's own deadline if readable, else the one its milestones give. */

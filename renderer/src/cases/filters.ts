@@ -10,9 +10,9 @@ import {
 } from './caseRules';
 import {
   LIST_FILTERS,
+  filterTagsOf,
   noListFilterValues,
   offeredValues,
-  splitFilterTags,
   type FilterOptions,
   type ListFilterValues,
 } from './listFilters';
@@ -39,18 +39,6 @@ export const DEFAULT_FILTERS: Readonly<CaseFilterState> = Object.freeze({
 export interface CaseStats {
   open: number;
   overdue: number;
-}
-
-const filterTagCache = new WeakMap<CaseSummary, readonly string[]>();
-
-/** The case's tags by splitFilterTags, split once per case object. */
-export function filterTagsOf(item: CaseSummary): readonly string[] {
-  let tags = filterTagCache.get(item);
-  if (tags === undefined) {
-    tags = splitFilterTags(item.tags);
-    filterTagCache.set(item, tags);
-  }
-  return tags;
 }
 
 /** The cases that pass every filter, in their input order. */
