@@ -5,7 +5,8 @@ import type { CaseColumn } from './columns';
 interface CaseRowViewProps {
   item: CaseSummary;
   index: number;
-  start: number;
+  /** From the row's place in the flow to its place in the list. */
+  shift: number;
   selected: boolean;
   template: string;
   minWidth: number;
@@ -18,7 +19,7 @@ interface CaseRowViewProps {
 export const CaseRowView = memo(function CaseRowView({
   item,
   index,
-  start,
+  shift,
   selected,
   template,
   minWidth,
@@ -36,7 +37,7 @@ export const CaseRowView = memo(function CaseRowView({
       data-case={caseNumber}
       aria-selected={selected}
       tabIndex={selected ? 0 : -1}
-      style={{ transform: `translateY(${start}px)`, gridTemplateColumns: template, minWidth }}
+      style={{ transform: `translateY(${shift}px)`, gridTemplateColumns: template, minWidth }}
       onClick={() => onSelectCase(caseNumber)}
     >
       {/* Each cell's own element is the grid item: fewer elements to lay out while scrolling. */}

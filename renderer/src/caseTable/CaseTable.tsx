@@ -38,6 +38,15 @@ const NARROW_ROW_HEIGHT_PX = 48;
 const OVERSCAN_ROWS = 8;
 const NO_DATA: CaseSummary[] = [];
 
+/**
+ * The rows in the order of their slots, not of their places. Each row lies in the flow at its
+ * slot and is moved to its place by a transform: no element moves in the document while
+ * scrolling, and a row, a layout root of its own, is laid out alone when it shows another case.
+ */
+function inSlotOrder<T extends { index: number }>(items: readonly T[], slots: number): T[] {
+  return [...items].sort((a, b) => (a.index % slots) - (b.index % slots));
+}
+
 export function CaseTable({
   data,
   selectedCaseNumber,
@@ -134,9 +143,11 @@ export function CaseTable({
 
   // Rows are drawn in recycled elements, one per position in the window, so sorting, filtering
   // and scrolling update texts instead of building new rows, and a focused row stays in place.
+  // With as many slots as the window has rows, a row that scrolls out hands its element to the
+  // one that scrolls in: no element is added or removed, so only the changed rows are laid out.
   const virtualItems = virtualizer.getVirtualItems();
-  const slotCount = useRef(64);
-  while (slotCount.current < virtualItems.length) slotCount.current *= 2;
+  const slotCount = useRef(1);
+  slotCount.current = Math.max(slotCount.current, virtualItems.length);
 
   const selectedIndex = useMemo(
     () => (selectedCaseNumber === null ? -1 : rows.findIndex((item) => item.caseNumber === selectedCaseNumber)),
@@ -302,7 +313,7 @@ export function CaseTable({
       >
         {rows.length > 0 ? (
           <div className="caseListInner" style={{ height: virtualizer.getTotalSize(), width: innerWidth, position: 'relative' }}>
-            {virtualItems.map((slot) => {
+            {inSlotOrder(virtualItems, slotCount.current).map((slot, place) => {
               const item = rows[slot.index];
               if (!item) return null;
               return (
@@ -310,7 +321,7 @@ export function CaseTable({
                   key={slot.index % slotCount.current}
                   item={item}
                   index={slot.index}
-                  start={slot.start}
+                  shift={slot.start - place * rowHeight}
                   selected={item.caseNumber === selectedCaseNumber}
                   template={template}
                   minWidth={totalWidth}
