@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "json.hpp"
+#include "core/json.hpp"
 #include "sql_cases/case_load_memory.hpp"
 #include "sql_cases/grouping.hpp"
 #include "sql_cases/load.hpp"
@@ -253,20 +253,59 @@ int tree_child(std::size_t row_count, const std::string& figures_path) {
     return 0;
 }
 
-// Child: the load end to end (server to JSON text), twice in one process.
+// The process's resident size now, in MiB.
+double own_resident_mib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// Child: the load end to end (server to JSON text) as the command runs it,
+// twice in one process.
 int load_child(const std::string& log_path, const std::string& figures_path) {
     const int log_fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(log_fd, STDERR_FILENO);
-    CaseLoadMemory memory;
     Figures figures;
     for (int round = 1; round <= 2; ++round) {
         const auto start = Clock::now();
-        if (!load_case_list(memory)) return 1;
+        auto answer = load_case_answer();
+        if (!answer) return 1;
         figures[fmt::format("load{}", round)] = seconds_since(start);
+        figures["json_mib"] = answer.value().size() / 1048576.0;
     }
-    figures["json_mib"] = memory.json.size() / 1048576.0;
     figures["peak"] = own_peak_mib();
     write_figures(figures_path, figures);
+    return 0;
+}
+
+// Child: two loads, their answers dropped as the page takes them, then the
+// resident size at rest. "released": as the command runs a load;
+// "kept": one load memory kept for the next load, as loads once did;
+// "unreachable": one load that finds no server, for the floor.
+int rest_child(const std::string& mode, const std::string& log_path, const std::string& figures_path) {
+    const int log_fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(log_fd, STDERR_FILENO);
+    if (mode == "unreachable") {
+        ::setenv("MAXIENT_SQLSERVER_CONNECTION_STRING",
+                 "Server=127.0.0.1,1;User Id=maxient_reader;Password=x;TrustServerCertificate=true", 1);
+        if (load_case_answer()) return 1;
+    } else if (mode == "kept") {
+        CaseLoadMemory kept;
+        for (int round = 1; round <= 2; ++round) {
+            if (!load_case_list(kept)) return 1;
+            std::string answer = std::move(kept.json);
+        }
+        write_figures(figures_path, {{"rest", own_resident_mib()}});
+        return 0;
+    } else {
+        for (int round = 1; round <= 2; ++round) {
+            if (!load_case_answer()) return 1;
+        }
+    }
+    write_figures(figures_path, {{"rest", own_resident_mib()}});
     return 0;
 }
 
@@ -276,6 +315,7 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--fold-child") return fold_child(std::stoul(argv[2]), argv[4]);
     if (argc == 5 && std::string(argv[1]) == "--tree-child") return tree_child(std::stoul(argv[2]), argv[4]);
     if (argc == 4 && std::string(argv[1]) == "--load-child") return load_child(argv[2], argv[3]);
+    if (argc == 5 && std::string(argv[1]) == "--rest-child") return rest_child(argv[2], argv[3], argv[4]);
 
     std::size_t row_count = 100'000;
     bool run_tsql = true;
@@ -335,6 +375,19 @@ int main(int argc, char** argv) {
                    load["load1"], load["load2"], row_count / load["load1"]);
         fmt::print("peak resident {:.1f} MiB for {:.1f} MiB of JSON: {:.2f}x the JSON\n", load["peak"],
                    load["json_mib"], load["peak"] / load["json_mib"]);
+    }
+
+    // What stays resident once two loads have answered.
+    std::map<std::string, double> rest;
+    for (const char* mode : {"released", "kept", "unreachable"}) {
+        Figures at_rest = run_child(dir, {"--rest-child", mode, (dir / "rest.log").string()});
+        if (at_rest.count("rest")) rest[mode] = at_rest["rest"];
+    }
+    if (rest.size() == 3) {
+        fmt::print("resident at rest after two loads: {:.1f} MiB ({:.1f} MiB above a load that found no server); "
+                   "keeping the last load's memory: {:.1f} MiB ({:.1f} MiB above)\n",
+                   rest["released"], rest["released"] - rest["unreachable"], rest["kept"],
+                   rest["kept"] - rest["unreachable"]);
     }
 
     if (run_tsql) {

@@ -3,9 +3,9 @@
 find_package(SQLite3 REQUIRED)
 
 add_library(vantrel_notes STATIC
-    ${VANTREL_SRC}/notes.cpp
-    ${VANTREL_SRC}/notes_text.cpp
-    ${VANTREL_SRC}/notes_csv.cpp
+    ${VANTREL_SRC}/notes/note_store.cpp
+    ${VANTREL_SRC}/notes/note_timestamp.cpp
+    ${VANTREL_SRC}/notes/csv_export.cpp
     ${VANTREL_SRC}/platform/data_dirs.cpp)
 target_link_libraries(vantrel_notes PUBLIC vantrel_core vantrel_text PRIVATE SQLite::SQLite3)
 
@@ -17,10 +17,10 @@ endif()
 
 vantrel_add_test(vantrel_notes_tests
     SOURCES
-        ${VANTREL_TESTS}/notes/notes_text_test.cpp
+        ${VANTREL_TESTS}/notes/note_timestamp_test.cpp
         ${VANTREL_TESTS}/notes/note_store_test.cpp
         ${VANTREL_TESTS}/notes/note_store_locking_test.cpp
-        ${VANTREL_TESTS}/notes/notes_csv_test.cpp
+        ${VANTREL_TESTS}/notes/csv_export_test.cpp
         ${VANTREL_TESTS}/notes/data_dirs_test.cpp
     LIBS vantrel_notes SQLite::SQLite3)
 

@@ -7,7 +7,7 @@ set(VANTREL_RENDERER_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../renderer)
 set(VANTREL_DIST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../dist/renderer)
 
 # Deployment settings reach the configuration as compile definitions.
-add_library(vantrel_app_config STATIC ${VANTREL_SRC}/app_config.cpp)
+add_library(vantrel_app_config STATIC ${VANTREL_SRC}/app/config.cpp)
 target_link_libraries(vantrel_app_config PUBLIC vantrel_core)
 target_compile_definitions(vantrel_app_config PRIVATE
     VANTREL_IDENTIFIER="${VANTREL_IDENTIFIER}"
@@ -20,7 +20,8 @@ add_library(vantrel_brotli STATIC ${VANTREL_SRC}/platform/brotli.cpp)
 target_link_libraries(vantrel_brotli PUBLIC vantrel_core PkgConfig::BROTLI)
 
 # The router with every command body, Qt-free, for the application and tests.
-add_library(vantrel_commands STATIC ${VANTREL_SRC}/lib.cpp ${VANTREL_SRC}/commands.cpp)
+add_library(vantrel_commands STATIC ${VANTREL_SRC}/app/app_state.cpp ${VANTREL_SRC}/app/router.cpp
+    ${VANTREL_SRC}/app/commands.cpp)
 target_link_libraries(vantrel_commands PUBLIC
     vantrel_runtime vantrel_sql_cases vantrel_notes vantrel_url vantrel_updates vantrel_app_config)
 if(VANTREL_SQL_TRUST_SERVER_CERTIFICATE)
@@ -86,14 +87,19 @@ target_link_libraries(vantrel_shell PUBLIC
 # AppHandle::emit would clash with Qt's keyword macros.
 target_compile_definitions(vantrel_shell PUBLIC QT_NO_KEYWORDS)
 
-add_executable(quillmere ${VANTREL_SRC}/main.cpp ${VANTREL_SRC}/app_start.cpp)
+add_executable(quillmere ${VANTREL_SRC}/main.cpp ${VANTREL_SRC}/app/start.cpp)
 target_link_libraries(quillmere PRIVATE vantrel_shell vantrel_assets)
 set(CMAKE_AUTOMOC OFF)
 set(CMAKE_AUTORCC OFF)
 
 vantrel_add_test(router_test
-    SOURCES ${VANTREL_TESTS}/router/router_test.cpp
+    SOURCES ${VANTREL_TESTS}/app/router_test.cpp
     LIBS vantrel_commands)
+if(TARGET vantrel_tds_double)
+    vantrel_add_test(router_network_test
+        SOURCES ${VANTREL_TESTS}/app/busy_network_test.cpp
+        LIBS vantrel_commands vantrel_tds_double)
+endif()
 vantrel_add_test(answers_test
     SOURCES ${VANTREL_TESTS}/shell/answers_test.cpp
     LIBS vantrel_answers)

@@ -21,7 +21,6 @@ target_link_libraries(vantrel_sql_cases_fold PUBLIC vantrel_core vantrel_text fm
 
 vantrel_add_test(sql_cases_fold_test
     SOURCES
-        ${VANTREL_SQL_CASES_TESTS}/trim_test.cpp
         ${VANTREL_SQL_CASES_TESTS}/case_row_test.cpp
         ${VANTREL_SQL_CASES_TESTS}/grouping_test.cpp
         ${VANTREL_SQL_CASES_TESTS}/json_text_test.cpp

@@ -1,7 +1,7 @@
 # SQL Server client: TCP streams, TDS 7.4 over TLS, and its loopback test double.
 find_package(OpenSSL 3 REQUIRED)
 
-add_library(vantrel_net STATIC ${VANTREL_SRC}/platform/net/tcp.cpp)
+add_library(vantrel_net STATIC ${VANTREL_SRC}/platform/net/tcp.cpp ${VANTREL_SRC}/platform/net/resolve.cpp)
 target_link_libraries(vantrel_net PUBLIC vantrel_core)
 
 add_library(vantrel_tds STATIC
@@ -33,6 +33,7 @@ vantrel_add_test(tds_unit_test
 
 vantrel_add_test(tds_client_test
     SOURCES ${VANTREL_TESTS}/tds/client_test.cpp ${VANTREL_TESTS}/tds/double_shapes_test.cpp
+        ${VANTREL_TESTS}/tds/name_lookup_test.cpp
     LIBS vantrel_tds_double)
 
 # Third-party clients against the double: proof that it speaks real TDS.

@@ -6,8 +6,8 @@ pkg_check_modules(VANTREL_ZIP REQUIRED IMPORTED_TARGET libzip)
 
 set(VANTREL_SELF_UPDATE_DIR ${VANTREL_SRC}/platform/self_update)
 add_library(vantrel_updates STATIC
-    ${VANTREL_SRC}/update_state.cpp
-    ${VANTREL_SRC}/updates.cpp
+    ${VANTREL_SRC}/updates/update_state.cpp
+    ${VANTREL_SRC}/updates/update_commands.cpp
     ${VANTREL_SELF_UPDATE_DIR}/command_line.cpp
     ${VANTREL_SELF_UPDATE_DIR}/http_client.cpp
     ${VANTREL_SELF_UPDATE_DIR}/http_status.cpp

@@ -9,13 +9,13 @@ add_library(vantrel_url STATIC
     ${VANTREL_SRC}/platform/url/ip_address.cpp
     ${VANTREL_SRC}/platform/url/percent_encode.cpp
     ${VANTREL_SRC}/platform/browser.cpp
-    ${VANTREL_SRC}/external_url.cpp)
+    ${VANTREL_SRC}/app/external_url.cpp)
 target_link_libraries(vantrel_url PUBLIC vantrel_core PRIVATE PkgConfig::LIBIDN2)
 
 vantrel_add_test(vantrel_url_tests
     SOURCES
         ${VANTREL_TESTS}/url/url_parser_test.cpp
-        ${VANTREL_TESTS}/url/external_url_test.cpp
+        ${VANTREL_TESTS}/app/external_url_test.cpp
     LIBS vantrel_url)
 
 # The parser against Node's built-in URL over a committed corpus of inputs.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib.hpp"
+#include "app/start.hpp"
 
 int main(int argc, char** argv) {
     pthread_setname_np(pthread_self(), "main");

@@ -85,10 +85,39 @@ export function setLayoutWidth(element: Element, width: number) {
   layoutWidths.set(element, width);
 }
 
+const observers = new Set<FakeResizeObserver>();
+
 class FakeResizeObserver {
-  observe() {}
-  unobserve() {}
-  disconnect() {}
+  private readonly targets = new Set<Element>();
+
+  constructor(private readonly callback: ResizeObserverCallback) {}
+
+  observe(target: Element) {
+    this.targets.add(target);
+    observers.add(this);
+  }
+
+  unobserve(target: Element) {
+    this.targets.delete(target);
+  }
+
+  disconnect() {
+    this.targets.clear();
+    observers.delete(this);
+  }
+
+  notify(target: Element) {
+    if (!this.targets.has(target)) return;
+    const width = layoutWidths.get(target) ?? 0;
+    const entry = { target, contentRect: { width } } as unknown as ResizeObserverEntry;
+    this.callback([entry], this as unknown as ResizeObserver);
+  }
+}
+
+/** Gives an element a new layout width and tells its resize observers, as a browser would. */
+export function resizeElement(element: Element, width: number) {
+  layoutWidths.set(element, width);
+  for (const observer of [...observers]) observer.notify(element);
 }
 
 const captured = new WeakMap<Element, Set<number>>();
@@ -121,6 +150,7 @@ export function installStubs() {
 
 export function resetStubs() {
   explicitMatches.clear();
+  observers.clear();
   lists.clear();
   Object.defineProperty(window, 'innerWidth', { configurable: true, writable: true, value: 1280 });
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "error.hpp"
+#include "core/error.hpp"
 
 namespace vantrel::platform {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "error.hpp"
+#include "core/error.hpp"
 
 namespace vantrel::platform {
 

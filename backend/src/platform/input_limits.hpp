@@ -22,6 +22,10 @@ inline constexpr const char* value_text = "2 GiB";
 // answer is taken for gone (the connect and login limits are the load's own).
 inline constexpr std::chrono::milliseconds read_idle{60'000};
 
+// An update server that sends nothing this long while a feed or package read
+// waits (connecting included) is taken for gone, like a silent SQL Server.
+inline constexpr std::chrono::milliseconds update_read_idle{60'000};
+
 // INFO messages kept per connection; the rest are read and dropped.
 inline constexpr std::size_t kept_server_messages = 1000;
 

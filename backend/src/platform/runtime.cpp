@@ -4,11 +4,14 @@
 #include <asio/thread_pool.hpp>
 #include <thread>
 
+#include "platform/blocking_pool.hpp"
+
 namespace vantrel::platform {
 
 struct Runtime::Impl {
     explicit Impl(unsigned workers) : pool(workers) {}
     asio::thread_pool pool;
+    BlockingPool blocking;
     bool detached = false;
 };
 
@@ -31,6 +34,11 @@ Runtime::~Runtime() {
 
 void Runtime::spawn(std::function<void()> task) { asio::post(impl_->pool, std::move(task)); }
 
-void Runtime::detach_at_exit() { impl_->detached = true; }
+void Runtime::spawn_blocking(std::function<void()> task) { impl_->blocking.spawn(std::move(task)); }
+
+void Runtime::detach_at_exit() {
+    impl_->detached = true;
+    impl_->blocking.detach_at_exit();
+}
 
 }  // namespace vantrel::platform

@@ -1,6 +1,8 @@
 #pragma once
 // The asynchronous task runtime: one pool of worker threads (as many as the
-// system has logical processors) that runs every command task.
+// system has logical processors) that runs every command task, and beside it
+// a pool for blocking work, whose threads are made as work arrives, so a
+// task that waits on a slow peer never holds a worker from the others.
 #include <functional>
 #include <memory>
 
@@ -16,6 +18,11 @@ public:
 
     // Starts the task on a worker thread and returns at once.
     void spawn(std::function<void()> task);
+
+    // Starts the task on a thread of the blocking pool and returns at once:
+    // an idle one, or a new one (up to a cap, then it waits for the next one
+    // to come free). Threads idle for a while end.
+    void spawn_blocking(std::function<void()> task);
 
     // Lets the process end without joining the workers (running tasks are abandoned).
     void detach_at_exit();

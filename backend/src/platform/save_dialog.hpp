@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "error.hpp"
+#include "core/error.hpp"
 
 namespace vantrel::platform {
 

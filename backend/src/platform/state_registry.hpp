@@ -5,7 +5,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "sync.hpp"
+#include "core/sync.hpp"
 
 namespace vantrel::platform {
 

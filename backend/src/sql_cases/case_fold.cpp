@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "sql_cases/grouping.hpp"
-#include "text_trim.hpp"
+#include "text/trim.hpp"
 
 namespace vantrel {
 namespace {

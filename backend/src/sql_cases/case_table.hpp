@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "error.hpp"
+#include "core/error.hpp"
 #include "sql_cases/case_row.hpp"
 #include "sql_cases/text_arena.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sql_cases/case_row.hpp"
-#include "text_trim.hpp"
+#include "text/trim.hpp"
 
 namespace vantrel {
 

@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "sql_cases/env.hpp"
-#include "text_trim.hpp"
+#include "text/trim.hpp"
+#include "text/utf8.hpp"
 
 namespace vantrel {
 namespace {
@@ -73,7 +74,7 @@ Result<std::optional<EnvPair>> parse_env_line(std::string_view line) {
     using Parsed = std::optional<EnvPair>;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find('\0') != std::string_view::npos) return Error("a NUL character in the line");
-    if (!is_valid_utf8(line)) return Error("the line is not valid UTF-8");
+    if (!utf8::is_valid(line)) return Error("the line is not valid UTF-8");
     line = trim_view(line);
     if (line.empty() || line.front() == '#') return Parsed{};
     if (line.size() > 7 && line.substr(0, 6) == "export" && is_inline_blank(line[6])) {

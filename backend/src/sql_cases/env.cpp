@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "text_trim.hpp"
+#include "text/utf8.hpp"
 
 namespace vantrel {
 namespace {
@@ -26,7 +26,7 @@ Result<std::optional<std::string>> read_env_var(const std::string& name) {
         if (raw == nullptr) return std::optional<std::string>{};
         value = raw;
     }
-    if (!is_valid_utf8(value)) return Error("not valid Unicode");
+    if (!utf8::is_valid(value)) return Error("not valid Unicode");
     return std::optional<std::string>(std::move(value));
 }
 

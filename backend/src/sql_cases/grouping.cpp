@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "sql_cases/case_fold.hpp"
-#include "text_trim.hpp"
+#include "text/trim.hpp"
 
 namespace vantrel {
 namespace {

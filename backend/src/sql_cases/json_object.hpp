@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "json.hpp"
+#include "core/json.hpp"
 
 namespace vantrel::json_object {
 

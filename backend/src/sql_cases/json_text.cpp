@@ -6,7 +6,7 @@
 
 #include "platform/large_buffer.hpp"
 #include "sql_cases/json_escape.hpp"
-#include "text_trim.hpp"
+#include "text/trim.hpp"
 
 namespace vantrel {
 namespace {

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "platform/free_memory.hpp"
 #include "platform/net/tcp.hpp"
 #include "sql_cases/case_row.hpp"
 #include "sql_cases/case_summary.hpp"
@@ -14,7 +15,7 @@
 #include "sql_cases/milestones_load.hpp"
 #include "sql_cases/quote.hpp"
 #include "sql_cases/sql_row_reader.hpp"
-#include "text_trim.hpp"
+#include "text/trim.hpp"
 
 namespace vantrel {
 namespace {
@@ -61,7 +62,7 @@ Result<platform::Connection> connect_sql_server(const SqlServerSettings& setting
     write_diagnostic_line(fmt::format("connecting to SQL Server at {}", address));
 
     const auto connect_started = Clock::now();
-    platform::ConnectResult connected = platform::tcp_connect(address, options.connect_timeout);
+    platform::ConnectResult connected = platform::tcp_connect(address, options.connect_timeout, options.resolver);
     if (!connected.ok()) {
         if (connected.failure().timed_out) {
             return Error(fmt::format("Timed out connecting to SQL Server at {}. {}", address, VPN_HINT));
@@ -151,6 +152,16 @@ Result<void> load_case_list(CaseLoadMemory& memory, const LoadOptions& options) 
     if (auto loaded = load_case_table(memory, options); !loaded) return loaded;
     memory.writer.write(memory.table, memory.fold, memory.json, &memory.spans);
     return success();
+}
+
+Result<std::string> load_case_answer(const LoadOptions& options) {
+    Result<std::string> answer = [&options]() -> Result<std::string> {
+        CaseLoadMemory memory;
+        if (auto loaded = load_case_list(memory, options); !loaded) return std::move(loaded).error();
+        return std::move(memory.json);
+    }();
+    platform::return_free_memory_to_system();
+    return answer;
 }
 
 Result<std::vector<CaseSummary>> load_sql_cases(const LoadOptions& options) {

@@ -1,13 +1,14 @@
 #pragma once
 // The case load: settings, one SQL Server connection, the export and
-// milestones tables, the fold. Every call starts afresh and keeps nothing.
+// milestones tables, the fold. Every call starts afresh and keeps nothing:
+// its rows, cases and connection live only until its answer is made.
 #include <chrono>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "error.hpp"
-#include "json.hpp"
+#include "core/error.hpp"
+#include "core/json.hpp"
 #include "platform/tds/client.hpp"
 #include "platform/tds/sql_value.hpp"
 #include "sql_cases/case_load_memory.hpp"
@@ -26,12 +27,17 @@ struct LoadOptions {
     std::chrono::milliseconds login_timeout = LOGIN_TIMEOUT;
     // Once logged in: how long the server may stay silent during a query.
     std::chrono::milliseconds read_idle_timeout = platform::limits::read_idle;
+    // How the server's name becomes addresses (within the connect limit).
+    platform::Resolver resolver = platform::system_resolve;
 };
 
 // The whole load into `memory`: its table holds the rows, its fold the cases.
 Result<void> load_case_table(CaseLoadMemory& memory, const LoadOptions& options = {});
 // The same, then the answer's JSON text into memory.json (each case's place in memory.spans).
 Result<void> load_case_list(CaseLoadMemory& memory, const LoadOptions& options = {});
+// The answer's JSON text of a whole load; everything else the load held is
+// released before this returns.
+Result<std::string> load_case_answer(const LoadOptions& options = {});
 // The cases as records of their own (for callers that want them, not the JSON).
 Result<std::vector<CaseSummary>> load_sql_cases(const LoadOptions& options = {});
 

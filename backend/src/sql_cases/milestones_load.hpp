@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "error.hpp"
+#include "core/error.hpp"
 #include "platform/tds/client.hpp"
 #include "sql_cases/milestones.hpp"
 

@@ -7,7 +7,7 @@
 #include "sql_cases/diagnostics.hpp"
 #include "sql_cases/dotenv.hpp"
 #include "sql_cases/env.hpp"
-#include "text_trim.hpp"
+#include "text/trim.hpp"
 
 #ifndef VANTREL_DEFAULT_SQL_HOST
 #define VANTREL_DEFAULT_SQL_HOST "localhost"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "error.hpp"
+#include "core/error.hpp"
 #include "platform/tds/client.hpp"
 #include "platform/tds/connection_string.hpp"
 

@@ -41,7 +41,7 @@ CaseRow case_row_from_sql_row(const platform::SqlRow& row) {
 #include <unordered_map>
 
 #include "sql_cases/grouping.hpp"
-#include "text_trim.hpp"
+#include "text/trim.hpp"
 
 namespace vantrel {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "notes.hpp"
+#include "notes/note_store.hpp"
 #include "temp_folder.hpp"
 
 namespace vantrel {

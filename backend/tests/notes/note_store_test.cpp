@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "notes.hpp"
-#include "notes_commands.hpp"
+#include "notes/note_store.hpp"
 #include "temp_folder.hpp"
 
 namespace vantrel {
@@ -89,16 +88,16 @@ TEST_F(NoteStoreTest, CreatesFolderFileAndTheExactSchema) {
 
 TEST_F(NoteStoreTest, AddAnswersWhatWasStoredAndListsFindIt) {
     auto store = open_store();
-    auto added = add_note(*store, " 2024-0042 ", "\n\n  first line\n\n  second line  \n\u00a0");
+    auto added = store->add(" 2024-0042 ", "\n\n  first line\n\n  second line  \n\u00a0");
     ASSERT_TRUE(added) << added.error().chain_text();
     EXPECT_EQ(added->id, 1);
     EXPECT_EQ(added->case_number, " 2024-0042 ");
     EXPECT_EQ(added->note_body, "first line\n\n  second line");
-    EXPECT_THAT(list_notes(*store, " 2024-0042 ").value(), ElementsAre(added.value()));
-    EXPECT_THAT(list_all_notes(*store).value(), ElementsAre(added.value()));
-    EXPECT_THAT(list_notes(*store, "2024-0042").value(), IsEmpty());
-    EXPECT_THAT(list_notes(*store, "2024-0042 ").value(), IsEmpty());
-    EXPECT_THAT(list_notes(*store, "no such case").value(), IsEmpty());
+    EXPECT_THAT(store->list_for_case(" 2024-0042 ").value(), ElementsAre(added.value()));
+    EXPECT_THAT(store->list_all().value(), ElementsAre(added.value()));
+    EXPECT_THAT(store->list_for_case("2024-0042").value(), IsEmpty());
+    EXPECT_THAT(store->list_for_case("2024-0042 ").value(), IsEmpty());
+    EXPECT_THAT(store->list_for_case("no such case").value(), IsEmpty());
 }
 
 TEST_F(NoteStoreTest, EmptyCaseNumberIsAnOrdinaryKey) {
@@ -144,10 +143,10 @@ TEST_F(NoteStoreTest, DeleteOfMissingIdsSucceedsAndChangesNothing) {
     const auto a = store->add("A", "one").value();
     const auto b = store->add("A", "two").value();
     for (std::int64_t missing : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{99}, INT64_MAX, INT64_MIN})
-        EXPECT_TRUE(delete_note(*store, missing));
+        EXPECT_TRUE(store->remove(missing));
     EXPECT_THAT(store->list_all().value(), ElementsAre(b, a));
-    EXPECT_TRUE(delete_note(*store, a.id));
-    EXPECT_TRUE(delete_note(*store, a.id));
+    EXPECT_TRUE(store->remove(a.id));
+    EXPECT_TRUE(store->remove(a.id));
     EXPECT_THAT(store->list_all().value(), ElementsAre(b));
 }
 

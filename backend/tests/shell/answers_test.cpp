@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "json.hpp"
+#include "core/json.hpp"
 #include "platform/shell/answer_pieces.hpp"
 #include "platform/shell/answer_store.hpp"
 

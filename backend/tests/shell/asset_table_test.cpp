@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app_config.hpp"
+#include "app/config.hpp"
 #include "platform/brotli.hpp"
 
 namespace vantrel {

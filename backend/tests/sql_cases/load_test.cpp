@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -275,6 +277,51 @@ TEST_F(LoadTest, ConnectTimeLimit) {
                                                   port_text(*server) + ". Connect to the Norvale VPN and try again.");
     EXPECT_EQ(run.result.error().chain().size(), 1u);
     EXPECT_EQ(run.lines.back(), "[maxient-sql] connecting to SQL Server at 127.0.0.1:" + port_text(*server));
+}
+
+// A lookup that never ends (a name server that stays silent) counts against
+// the connect limit; the load does not wait for it.
+TEST_F(LoadTest, ConnectTimeLimitIncludesTheNameLookup) {
+    ASSERT_TRUE(set_env_var("MAXIENT_SQLSERVER_HOST", "sql.silent-lookup.test").ok());
+    ASSERT_TRUE(set_env_var("MAXIENT_SQLSERVER_PASSWORD", PASSWORD).ok());
+    auto never = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = never->get_future().share();
+    LoadOptions limits = trusting();
+    limits.connect_timeout = std::chrono::milliseconds(300);
+    limits.resolver = [released](const std::string&, const std::string&) -> Result<std::vector<platform::ResolvedAddress>> {
+        released.wait();
+        return Error("released");
+    };
+    const LoadRun run = this->run(limits);
+    never->set_value();
+    ASSERT_FALSE(run.result.ok());
+    EXPECT_EQ(run.result.error().outermost(),
+              "Timed out connecting to SQL Server at sql.silent-lookup.test:1433. Connect to the Norvale VPN and try "
+              "again.");
+    EXPECT_EQ(run.result.error().chain().size(), 1u);
+    EXPECT_EQ(run.lines.back(), "[maxient-sql] connecting to SQL Server at sql.silent-lookup.test:1433");
+}
+
+TEST_F(LoadTest, TheLookupsAnswerIsWhatTheLoadConnectsTo) {
+    auto server = testing_support::start_double(cases_fixture());
+    point_at(*server);
+    ASSERT_TRUE(set_env_var("MAXIENT_SQLSERVER_HOST", "sql.slow-lookup.test").ok());
+    LoadOptions options = trusting();
+    options.resolver = [](const std::string& host, const std::string& port) -> Result<std::vector<platform::ResolvedAddress>> {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (host != "sql.slow-lookup.test") return Error("Name or service not known");
+        return std::vector<platform::ResolvedAddress>{{"127.0.0.1", static_cast<std::uint16_t>(std::stoi(port))}};
+    };
+    const LoadRun found = this->run(options);
+    ASSERT_TRUE(found.result.ok()) << found.result.error().chain_text();
+    EXPECT_EQ(found.result.value().size(), 2u);
+
+    ASSERT_TRUE(set_env_var("MAXIENT_SQLSERVER_HOST", "sql.unknown.test").ok());
+    const LoadRun unknown = this->run(options);
+    ASSERT_FALSE(unknown.result.ok());
+    EXPECT_EQ(unknown.result.error().outermost(), "Unable to reach SQL Server at sql.unknown.test:" +
+                                                      port_text(*server) + ". Connect to the Norvale VPN and try again.");
+    EXPECT_NE(unknown.result.error().chain_text().find("Name or service not known"), std::string::npos);
 }
 
 TEST_F(LoadTest, LoginTimeLimit) {

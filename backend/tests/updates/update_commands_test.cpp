@@ -13,7 +13,7 @@
 #include "support/fake_app.hpp"
 #include "support/test_fixtures.hpp"
 #include "support/tls_feed_server.hpp"
-#include "updates.hpp"
+#include "updates/update_commands.hpp"
 
 namespace vantrel {
 namespace {
@@ -90,8 +90,10 @@ protected:
         app_ = make_app(server_->url(kFeedPath));
     }
 
-    std::unique_ptr<FakeApp> make_app(const std::string& endpoint, std::vector<std::string> args = {"/opt/vantrel"}) {
+    std::unique_ptr<FakeApp> make_app(const std::string& endpoint, std::vector<std::string> args = {"/opt/vantrel"},
+                                      std::chrono::milliseconds read_idle_limit = platform::limits::update_read_idle) {
         FakeAppSettings settings;
+        settings.read_idle_limit = read_idle_limit;
         settings.endpoint = endpoint;
         settings.pubkey = key_->pubkey_base64;
         settings.ca_file = certificates_->ca_certificate;
@@ -141,12 +143,12 @@ MinisignKeyPair* UpdateCommands::key_ = nullptr;
 TlsFeedServer* UpdateCommands::server_ = nullptr;
 
 TEST_F(UpdateCommands, InstallRightAfterStartReportsNothingReady) {
-    EXPECT_EQ(update_status_to_json(get_update_status(state_))["state"], "idle");
+    EXPECT_EQ(update_status_to_json(state_.current_update_status())["state"], "idle");
     ASSERT_TRUE(quit_and_install_update(*app_, state_).ok());
     ASSERT_EQ(app_->events().size(), 1u);
     EXPECT_EQ(app_->events()[0].dump(),
               R"({"state":"error","isAvailable":false,"message":"No update is ready to install."})");
-    EXPECT_EQ(update_status_to_json(get_update_status(state_)), app_->events()[0]);
+    EXPECT_EQ(update_status_to_json(state_.current_update_status()), app_->events()[0]);
     EXPECT_THAT(app_->event_names(), ElementsAre("update-status"));
 }
 
@@ -157,7 +159,7 @@ TEST_F(UpdateCommands, CheckWithoutNewerVersionGoesIdle) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].dump(), R"({"state":"checking","isAvailable":false,"message":"Checking for updates..."})");
     EXPECT_EQ(events[1].dump(), R"({"state":"idle","isAvailable":false,"message":"No update is available."})");
-    EXPECT_EQ(update_status_to_json(get_update_status(state_)), events[1]);
+    EXPECT_EQ(update_status_to_json(state_.current_update_status()), events[1]);
     EXPECT_FALSE(state_.take_pending_update().has_value());
 }
 
@@ -176,7 +178,7 @@ TEST_F(UpdateCommands, CheckFindingAnOfferMakesItPending) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].dump(),
               R"({"state":"available","isAvailable":true,"version":"1.2.0","message":"Update 1.2.0 is available."})");
-    EXPECT_EQ(update_status_to_json(get_update_status(state_)), events[1]);
+    EXPECT_EQ(update_status_to_json(state_.current_update_status()), events[1]);
     auto pending = state_.take_pending_update();
     ASSERT_TRUE(pending.has_value());
     EXPECT_EQ(pending->version, "1.2.0");
@@ -229,8 +231,8 @@ TEST_P(UpdateCheckFailures, FailedCheckLeavesCheckingAndTheEarlierOffer) {
     ASSERT_FALSE(checked.ok());
     EXPECT_THAT(checked.error().outermost(), HasSubstr(GetParam().error_part));
     EXPECT_THAT(summaries(app_->events()), ElementsAre("checking"));
-    EXPECT_EQ(get_update_status(state_).state, "checking");
-    EXPECT_EQ(get_update_status(state_).is_available, false);
+    EXPECT_EQ(state_.current_update_status().state, "checking");
+    EXPECT_EQ(state_.current_update_status().is_available, false);
     auto pending = state_.take_pending_update();
     ASSERT_TRUE(pending.has_value());
     EXPECT_EQ(pending->version, "1.1.0");
@@ -258,12 +260,42 @@ INSTANTIATE_TEST_SUITE_P(
                      nullptr, "The update manifest is larger than 1 MiB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A server that stops sending fails the request after the idle limit instead
+// of holding the command for good.
+TEST_F(UpdateCommands, SilentFeedFailsTheCheckAfterTheIdleLimit) {
+    app_ = make_app(server_->url(kFeedPath), {"/opt/vantrel"}, std::chrono::milliseconds(300));
+    FeedResponse silent;
+    silent.silent = true;
+    server_->set_route(kFeedPath, silent);
+    auto checked = check_for_updates(*app_, state_);
+    ASSERT_FALSE(checked.ok());
+    EXPECT_THAT(checked.error().outermost(), HasSubstr("failed: the server sent nothing for 300 ms"));
+    EXPECT_THAT(summaries(app_->events()), ElementsAre("checking"));
+}
+
+TEST_F(UpdateCommands, PackageServerThatStopsSendingFailsTheInstall) {
+    app_ = make_app(server_->url(kFeedPath), {"/opt/vantrel"}, std::chrono::milliseconds(300));
+    const std::string package = package_of(1000);
+    FeedResponse delivery;
+    delivery.headers.emplace_back("Content-Length", "1000");
+    delivery.pieces = {package.substr(0, 400)};
+    delivery.stall_after_pieces = true;
+    make_offer(delivery, sign(package));
+    const std::size_t before = app_->events().size();
+    auto installed = quit_and_install_update(*app_, state_);
+    ASSERT_FALSE(installed.ok());
+    EXPECT_THAT(installed.error().outermost(), StartsWith("Unable to download the update: "));
+    EXPECT_THAT(installed.error().outermost(), HasSubstr("the server sent nothing for 300 ms"));
+    EXPECT_EQ(events_after(before), (std::vector<std::string>{"downloading 0", "downloading 40"}));
+    EXPECT_TRUE(files_below(temp_root()).empty());
+}
+
 TEST_F(UpdateCommands, EndpointThatIsNotHttpsMakesTheUpdaterUnusable) {
     app_ = make_app("http://127.0.0.1:1/latest.json");
     auto checked = check_for_updates(*app_, state_);
     ASSERT_FALSE(checked.ok());
     EXPECT_EQ(checked.error().outermost(), "The update endpoint must be an https URL: http://127.0.0.1:1/latest.json");
-    EXPECT_EQ(get_update_status(state_).state, "checking");
+    EXPECT_EQ(state_.current_update_status().state, "checking");
 }
 
 TEST_F(UpdateCommands, FailedCheckStillInstallsTheEarlierOffer) {
@@ -312,7 +344,7 @@ TEST_P(UpdateDownloads, EventsStoredStatusAndWhatIsLeft) {
     std::size_t before = app_->events().size();
 
     std::vector<UpdateStatus> stored_while_sending;
-    app_->on_event([&](const Json&) { stored_while_sending.push_back(get_update_status(state_)); });
+    app_->on_event([&](const Json&) { stored_while_sending.push_back(state_.current_update_status()); });
     auto installed = quit_and_install_update(*app_, state_);
     app_->on_event(nullptr);
 
@@ -325,12 +357,12 @@ TEST_P(UpdateDownloads, EventsStoredStatusAndWhatIsLeft) {
     for (const auto& stored : stored_while_sending) EXPECT_EQ(stored.percent, 0.0);
 
     UpdateStatus first_downloading{"downloading", true, "1.2.0", 0.0, "Downloading update 1.2.0..."};
-    EXPECT_EQ(get_update_status(state_), first_downloading);
+    EXPECT_EQ(state_.current_update_status(), first_downloading);
     EXPECT_EQ(files_below(temp_root()).empty(), !param.package_written);
 
     // The offer went with the failed install.
     ASSERT_TRUE(quit_and_install_update(*app_, state_).ok());
-    EXPECT_EQ(get_update_status(state_).state, "error");
+    EXPECT_EQ(state_.current_update_status().state, "error");
 }
 
 const std::string kNotStartable = std::strerror(ENOEXEC);
@@ -395,12 +427,12 @@ TEST_F(UpdateCommands, FailedSendsLeaveWhatWasStored) {
     auto checked = check_for_updates(*app_, state_);
     ASSERT_FALSE(checked.ok());
     EXPECT_EQ(checked.error().outermost(), "the window is gone");
-    EXPECT_EQ(get_update_status(state_).state, "checking");
+    EXPECT_EQ(state_.current_update_status().state, "checking");
     ASSERT_TRUE(state_.take_pending_update().has_value());  // the check did not run
 
     auto nothing = quit_and_install_update(*app_, state_);
     ASSERT_FALSE(nothing.ok());
-    EXPECT_EQ(get_update_status(state_).state, "error");
+    EXPECT_EQ(state_.current_update_status().state, "error");
 
     app_->fail_sends(false);
     ASSERT_TRUE(check_for_updates(*app_, state_).ok());
@@ -408,7 +440,7 @@ TEST_F(UpdateCommands, FailedSendsLeaveWhatWasStored) {
     auto install = quit_and_install_update(*app_, state_);
     ASSERT_FALSE(install.ok());
     EXPECT_EQ(install.error().outermost(), "the window is gone");
-    EXPECT_EQ(get_update_status(state_), (UpdateStatus{"downloading", true, "1.2.0", 0.0, "Downloading update 1.2.0..."}));
+    EXPECT_EQ(state_.current_update_status(), (UpdateStatus{"downloading", true, "1.2.0", 0.0, "Downloading update 1.2.0..."}));
     EXPECT_FALSE(state_.take_pending_update().has_value());  // the offer is lost
 }
 
@@ -435,7 +467,7 @@ TEST_P(UpdateResultSendFailures, StatusAndOfferAreChangedBeforeTheSend) {
     ASSERT_FALSE(checked.ok());
     EXPECT_EQ(checked.error().outermost(), "the window is gone");
     EXPECT_THAT(summaries(app_->events()), ElementsAre("checking"));
-    EXPECT_EQ(get_update_status(state_).state, GetParam().stored_state);
+    EXPECT_EQ(state_.current_update_status().state, GetParam().stored_state);
     auto pending = state_.take_pending_update();
     if (GetParam().pending_version == nullptr) {
         EXPECT_FALSE(pending.has_value());

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "update_state.hpp"
+#include "updates/update_state.hpp"
 
 namespace vantrel {
 namespace {

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "json.hpp"
+#include "core/json.hpp"
 #include "platform/url/url.hpp"
 
 int main() {

@@ -5,7 +5,7 @@ import { makeCase, makeRow } from '../../test/caseFixture';
 import { installFakeBridge } from '../../test/fakeBridge';
 import { settle } from '../../test/fakeShell';
 import { detailProbe } from '../../test/paneProbes';
-import { setWindowWidth } from '../../test/stubs';
+import { resizeElement, setWindowWidth } from '../../test/stubs';
 import { ToastProvider } from '../toast';
 import type { Note } from '../types';
 import { App } from './App';
@@ -304,6 +304,38 @@ describe('layouts', () => {
     fireEvent.click(within(screen.getByRole('navigation', { name: 'Primary navigation' })).getByRole('button', { name: 'Personal Notes' }));
     expect(appRoot(container).classList.contains('mobileDetailOpen')).toBe(false);
     expect(notesPanel()).toBeTruthy();
+  });
+
+  // Zoom shrinks the workspace in CSS px without the window changing: at 960 px and 1.6
+  // it is 600 px, too narrow for the split's 748, so the detail would be cut off.
+  it.each([
+    ['a wide window', 1280, 1280, false],
+    ['a zoomed workspace just wide enough for the split', 1280, 748, false],
+    ['a zoomed workspace too narrow for the split', 960, 600, true],
+    ['a narrow window', 800, 800, true],
+  ])('%s (window %i px, workspace %i px): narrow layout %s', async (_label, windowWidth, workspaceWidth, narrow) => {
+    setWindowWidth(windowWidth);
+    const { container } = await startWith();
+    act(() => resizeElement(container.querySelector('.workspace')!, workspaceWidth));
+    expect(document.documentElement.classList.contains('narrowLayout')).toBe(narrow);
+    fireEvent.click(caseRow('B-2'));
+    expect(appRoot(container).classList.contains('mobileDetailOpen')).toBe(narrow);
+    // The sidebar cannot be dragged while the narrow layout hides it.
+    fireEvent.pointerDown(screen.getByRole('separator', { name: 'Resize case list sidebar' }), { button: 0, pointerId: 1, clientX: 500 });
+    expect(appRoot(container).classList.contains('isResizingSidebar')).toBe(!narrow);
+  });
+
+  it('leaves the narrow layout when the workspace widens again, and takes its class off the page when it goes', async () => {
+    setWindowWidth(960);
+    const { container, unmount } = await startWith();
+    const workspace = container.querySelector('.workspace')!;
+    act(() => resizeElement(workspace, 600));
+    expect(document.documentElement.classList.contains('narrowLayout')).toBe(true);
+    act(() => resizeElement(workspace, 800));
+    expect(document.documentElement.classList.contains('narrowLayout')).toBe(false);
+    act(() => resizeElement(workspace, 600));
+    unmount();
+    expect(document.documentElement.classList.contains('narrowLayout')).toBe(false);
   });
 
   it('renders the sidebar resizer in the split view only', async () => {

@@ -1,8 +1,8 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useCaseFilters, type ListTab } from '../cases';
 import { ChevronLeftIcon } from '../icons/Icon';
 import { DetailPane } from '../detail/DetailPane';
-import { MIN_SIDEBAR_WIDTH, isNarrowWindow, useSidebarResize } from '../layout';
+import { MIN_SIDEBAR_WIDTH, NARROW_LAYOUT_CLASS, isNarrowLayout, useSidebarResize } from '../layout';
 import { ListPane } from '../listpane/ListPane';
 import { MobileBottomBar } from '../listpane/MobileBottomBar';
 import { useTheme } from '../theme';
@@ -48,7 +48,14 @@ export function App() {
   const [fullDetailOpen, setFullDetailOpen] = useState(false);
   const [mobileDetailOpen, setMobileDetailOpen] = useState(false);
   const [mobileFiltersOpen, setMobileFiltersOpen] = useState(false);
-  const narrow = useNarrowLayout();
+  const narrow = useNarrowLayout(sidebar.workspaceRef);
+  const workspaceRef = sidebar.workspaceRef;
+  // On the root element, so that menus and toasts portalled into the body follow the layout too.
+  useLayoutEffect(() => {
+    const root = document.documentElement;
+    root.classList.toggle(NARROW_LAYOUT_CLASS, narrow);
+    return () => root.classList.remove(NARROW_LAYOUT_CLASS);
+  }, [narrow]);
 
   const caseFilters = useCaseFilters({ cases, activeListTab, selectedCaseNumber });
   const { visibleCases, selectedCase, setSearchQuery } = caseFilters;
@@ -96,10 +103,10 @@ export function App() {
   const onSelectCase = useCallback(
     (caseNumber: string) => {
       setSelectedCaseNumber(caseNumber);
-      if (isNarrowWindow()) setMobileDetailOpen(true);
+      if (isNarrowLayout(workspaceRef.current)) setMobileDetailOpen(true);
       else if (detailViewMode === 'full') setFullDetailOpen(true);
     },
-    [detailViewMode, setSelectedCaseNumber],
+    [detailViewMode, setSelectedCaseNumber, workspaceRef],
   );
 
   const onNoteSaved = useCallback(
@@ -133,9 +140,9 @@ export function App() {
   }, [toast]);
 
   const closeDetail = useCallback(() => {
-    if (isNarrowWindow()) setMobileDetailOpen(false);
+    if (isNarrowLayout(workspaceRef.current)) setMobileDetailOpen(false);
     else setFullDetailOpen(false);
-  }, []);
+  }, [workspaceRef]);
 
   // The narrow layout ignores the view mode: list and detail are both there and the
   // detail slides in over the list while `mobileDetailOpen` is set.

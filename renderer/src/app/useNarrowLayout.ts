@@ -1,5 +1,5 @@
-import { useSyncExternalStore } from 'react';
-import { NARROW_LAYOUT_QUERY, isNarrowWindow } from '../layout';
+import { useLayoutEffect, useState, useSyncExternalStore, type RefObject } from 'react';
+import { NARROW_LAYOUT_QUERY, isNarrowWindow, needsNarrowLayout } from '../layout';
 
 function subscribe(onChange: () => void): () => void {
   if (typeof window.matchMedia !== 'function') return () => undefined;
@@ -8,7 +8,25 @@ function subscribe(onChange: () => void): () => void {
   return () => query.removeEventListener('change', onChange);
 }
 
-/** Whether the narrow layout applies now, following the window's width. */
-export function useNarrowLayout(): boolean {
-  return useSyncExternalStore(subscribe, isNarrowWindow, () => false);
+/**
+ * Whether the narrow layout applies now: it follows the window's width and the workspace's
+ * own width, which the interface zoom shrinks without the window changing.
+ */
+export function useNarrowLayout(workspaceRef: RefObject<HTMLElement | null>): boolean {
+  const windowIsNarrow = useSyncExternalStore(subscribe, isNarrowWindow, () => false);
+  // Only the verdict is state, so resizing re-renders the page just when it flips.
+  const [workspaceTooNarrow, setWorkspaceTooNarrow] = useState(false);
+
+  useLayoutEffect(() => {
+    const workspace = workspaceRef.current;
+    if (!workspace) return undefined;
+    const measure = () => setWorkspaceTooNarrow(needsNarrowLayout(false, workspace.clientWidth));
+    measure();
+    if (typeof ResizeObserver !== 'function') return undefined;
+    const observer = new ResizeObserver(measure);
+    observer.observe(workspace);
+    return () => observer.disconnect();
+  }, [workspaceRef]);
+
+  return windowIsNarrow || workspaceTooNarrow;
 }

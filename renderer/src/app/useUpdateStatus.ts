@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { UpdateStatus } from '../types';
+import { failureText } from './failureText';
 
 export const INITIAL_UPDATE_STATUS: UpdateStatus = { state: 'idle', isAvailable: false };
 
@@ -27,8 +28,8 @@ export function useUpdateStatus() {
       (status) => {
         if (current) setUpdateStatus(status);
       },
-      () => {
-        if (current) setUpdateStatus({ state: 'error', isAvailable: false, message: UPDATE_STATUS_READ_FAILED });
+      (reason: unknown) => {
+        if (current) setUpdateStatus({ state: 'error', isAvailable: false, message: failureText(reason, UPDATE_STATUS_READ_FAILED) });
       },
     );
     return () => {
@@ -39,13 +40,15 @@ export function useUpdateStatus() {
 
   const onCheckForUpdates = useCallback(() => {
     installStartedFor.current = null;
-    window.quillmere.checkForUpdates().catch(() => setUpdateStatus({ state: 'error', message: UPDATE_CHECK_FAILED }));
+    window.quillmere
+      .checkForUpdates()
+      .catch((reason: unknown) => setUpdateStatus({ state: 'error', message: failureText(reason, UPDATE_CHECK_FAILED) }));
   }, []);
 
   const onQuitAndInstall = useCallback(() => {
     window.quillmere
       .quitAndInstallUpdate()
-      .catch(() => setUpdateStatus({ state: 'error', message: UPDATE_INSTALL_FAILED }));
+      .catch((reason: unknown) => setUpdateStatus({ state: 'error', message: failureText(reason, UPDATE_INSTALL_FAILED) }));
   }, []);
 
   useEffect(() => {

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent, type PointerEvent } from 'react';
-import { isNarrowWindow } from './viewport';
+import { isNarrowLayout } from './viewport';
 import {
   MIN_SIDEBAR_WIDTH,
   SIDEBAR_KEY_STEP,
@@ -46,7 +46,7 @@ export function useSidebarResize() {
 
   const startSidebarResize = useCallback(
     (event: PointerEvent<HTMLElement>) => {
-      if (event.button !== 0 || isNarrowWindow() || endDrag.current) return;
+      if (event.button !== 0 || isNarrowLayout(workspaceRef.current) || endDrag.current) return;
       const handle = event.currentTarget;
       const pointerId = event.pointerId;
       const startX = event.clientX;

@@ -1,6 +1,7 @@
 import { useRef, useState } from 'react';
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
+import { resizeElement } from '../../test/stubs';
 import { makeCase, makeRow } from '../../test/caseFixture';
 import { useCaseFilters, type ListTab } from '../cases';
 import type { CaseSummary, Note } from '../types';
@@ -164,5 +165,17 @@ describe('list pane', () => {
     render(<Harness tab="notes" allNotes={allNotes} allNotesLoading={allNotesLoading} isLoadingCases />);
     expect(screen.getByText(text)).toBeTruthy();
     expect(skeleton()).toBeTruthy();
+  });
+
+  it('follows its own width with the size classes that its styles key on', () => {
+    const { container } = render(<Harness cases={[openOld, closed]} />);
+    const pane = container.querySelector('.listPane')!;
+    expect(pane.className).toBe('listPane');
+    act(() => resizeElement(pane, 600));
+    expect(pane.className).toBe('listPane listPane--narrow');
+    act(() => resizeElement(pane, 500));
+    expect(pane.className).toBe('listPane listPane--narrow listPane--compact');
+    act(() => resizeElement(pane, 760));
+    expect(pane.className).toBe('listPane');
   });
 });

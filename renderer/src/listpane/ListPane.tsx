@@ -1,3 +1,4 @@
+import { useRef } from 'react';
 import { CaseTable } from '../caseTable/CaseTable';
 import { SlidersIcon } from '../icons/Icon';
 import type { Note } from '../types';
@@ -10,6 +11,7 @@ import { ListTabs } from './ListTabs';
 import type { ListPaneProps } from './listPaneProps';
 import { LoadingSkeleton } from './LoadingSkeleton';
 import { TypePresetTabs } from './TypePresetTabs';
+import { useListPaneSize } from './useListPaneSize';
 
 export const NO_MATCHING_CASES = 'No cases match your filters.';
 
@@ -40,13 +42,16 @@ export function ListPane(props: ListPaneProps) {
     caseNumberLookup,
   } = props;
 
+  const paneRef = useRef<HTMLDivElement | null>(null);
+  const sizeClasses = useListPaneSize(paneRef);
+
   const openNote = (note: Note) => {
     onSelectCase(note.caseNumber);
     if (caseNumberLookup.has(note.caseNumber)) setActiveListTab('cases');
   };
 
   return (
-    <div className="listPane">
+    <div ref={paneRef} className={sizeClasses === '' ? 'listPane' : `listPane ${sizeClasses}`}>
       <ListTabs
         activeListTab={activeListTab}
         setActiveListTab={setActiveListTab}

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
+import { readFileSync, readdirSync } from 'node:fs';
+import { join, resolve } from 'node:path';
 
 // Tests run from the renderer folder. Every sheet the page imports, in cascade order.
 const read = (name: string) => readFileSync(resolve('src/styles', name), 'utf8');
@@ -10,7 +10,7 @@ const css = SHEETS.map(read)
   .replace(/\/\*[\s\S]*?\*\//g, '');
 
 /** Selectors of every rule, with the at-rules that enclose it (outermost first). */
-function rules(): Array<{ selector: string; context: string[]; body: string }> {
+function rules(css: string): Array<{ selector: string; context: string[]; body: string }> {
   const found: Array<{ selector: string; context: string[]; body: string }> = [];
   const stack: string[] = [];
   let prelude = '';
@@ -39,13 +39,30 @@ function rules(): Array<{ selector: string; context: string[]; body: string }> {
   return found;
 }
 
-const allRules = rules();
+const allRules = rules(css);
+const classPattern = (className: string) => new RegExp(`\\.${className.replace(/-/g, '\\-')}(?![\\w-])`);
+/** Some rule styles the class, inside an at-rule or below a scoping class named by `within`. */
 const styled = (className: string, within?: string) =>
-  allRules.some(
-    (rule) =>
-      new RegExp(`\\.${className.replace(/-/g, '\\-')}(?![\\w-])`).test(rule.selector) &&
-      (within === undefined || rule.context.some((entry) => entry.includes(within))),
+  allRules.some((rule) =>
+    rule.selector
+      .split(',')
+      .some(
+        (part) =>
+          classPattern(className).test(part) &&
+          (within === undefined || rule.context.some((entry) => entry.includes(within)) || classPattern(within).test(part)),
+      ),
   );
+
+/** Every source file of the components, for the class names they set. */
+function componentSources(folder = resolve('src')): string {
+  return readdirSync(folder, { withFileTypes: true })
+    .map((entry) => {
+      const path = join(folder, entry.name);
+      if (entry.isDirectory()) return componentSources(path);
+      return entry.name.endsWith('.tsx') && !entry.name.includes('.test.') ? readFileSync(path, 'utf8') : '';
+    })
+    .join('\n');
+}
 
 describe('style sheet', () => {
   it('reads every sheet the page imports', () => {
@@ -55,15 +72,18 @@ describe('style sheet', () => {
 
   // The components carry these class names; the style must target exactly them.
   it.each([
-    ['mobileFilterToggle', '(max-width: 860px)'],
-    ['mobileFilterSheet', '(max-width: 860px)'],
-    ['filters--expanded', '(max-width: 860px)'],
-    ['fms-trigger', '(max-width: 860px)'],
-    ['mobileBottomBar', '(max-width: 860px)'],
-    ['filtersRow', 'listPane (max-width: 620px)'],
-    ['fms-trigger', 'listPane (max-width: 620px)'],
-    ['listHeader', 'listPane (max-width: 520px)'],
-    ['typeTabs', 'listPane (max-width: 520px)'],
+    ['mobileFilterToggle', 'narrowLayout'],
+    ['mobileFilterSheet', 'narrowLayout'],
+    ['filters--expanded', 'narrowLayout'],
+    ['fms-trigger', 'narrowLayout'],
+    ['mobileBottomBar', 'narrowLayout'],
+    ['caseRow', 'narrowLayout'],
+    ['filtersRow', 'listPane--narrow'],
+    ['fms-trigger', 'listPane--narrow'],
+    ['listHeader', 'listPane--compact'],
+    ['typeTabs', 'listPane--compact'],
+    // The search box, not the field inside it, is the flex item of its row.
+    ['searchWrap', 'listPane--compact'],
     ['colDateSub', undefined],
     ['quickFilterCount', undefined],
     ['btnPrimary', undefined],
@@ -71,6 +91,27 @@ describe('style sheet', () => {
     ['dlCellDays', undefined],
   ])('styles .%s (%s)', (className, within) => {
     expect(styled(className, within)).toBe(true);
+  });
+
+  it('keys the layouts on classes: this engine has no container queries, and zoom narrows the page without the window', () => {
+    const contexts = rules(css).flatMap((rule) => rule.context);
+    expect(contexts.filter((entry) => entry.startsWith('@container'))).toEqual([]);
+    expect(contexts.filter((entry) => entry.includes('860px'))).toEqual([]);
+  });
+
+  it('names in the high-contrast rules only classes that the components set', () => {
+    const sources = componentSources();
+    const forced = allRules.filter((rule) => rule.context.some((entry) => entry.includes('forced-colors')));
+    const names = [...new Set(forced.flatMap((rule) => [...rule.selector.matchAll(/\.([\w-]+)/g)].map((found) => found[1]!)))];
+    expect(names.length).toBeGreaterThan(5);
+    expect(names.filter((name) => !new RegExp(`["'\`\\s]${name}["'\`\\s]`).test(sources))).toEqual([]);
+  });
+
+  it('keeps the selected all-notes row\'s fill under the pointer', () => {
+    const hoverFills = allRules.filter(
+      (rule) => /background/.test(rule.body) && rule.selector.split(',').some((part) => /\.allNoteRow\b.*:hover/.test(part) && !part.includes(':not(.selected)')),
+    );
+    expect(hoverFills.map((rule) => rule.selector)).toEqual([]);
   });
 
   it('hides the sheet toggle and the sheet outside the narrow layout', () => {

@@ -26,7 +26,7 @@ export async function makeHome() {
   const home = await mkdtemp(path.join(tmpdir(), 'vantrel-e2e-home-'));
   const dataHome = path.join(home, 'data');
   await mkdir(dataHome);
-  return { home, dataHome, remove: () => rm(home, { recursive: true, force: true }) };
+  return { home, dataHome, remove: () => rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }) };
 }
 
 function appEnv({ display, home, dataHome, port, extra }) {

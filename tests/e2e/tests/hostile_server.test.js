@@ -75,6 +75,23 @@ for (const [name, args, cause] of [
   });
 }
 
+test('twelve loads waiting on a silent server leave the notes and the update status answering', options, async (t) => {
+  const server = await withDouble(t, ['--silent']);
+  const { page } = await openApp(t, display(), { env: connectionEnv(server.port) });
+  // More loads than the machine has cores, none of which will hear back before the login limit.
+  await page.evaluate(() => {
+    window.waitingLoads = Array.from({ length: 12 }, () => window.quillmere.loadCases().catch((reason) => reason));
+  });
+  for (const method of ['listAllNotes', 'getUpdateStatus']) {
+    const answer = await page.evaluate(async (name) => {
+      const late = new Promise((resolve) => { setTimeout(() => resolve('no answer within 5 s'), 5000); });
+      const call = window.quillmere[name]().then(() => 'answered', (reason) => `rejected: ${reason}`);
+      return Promise.race([call, late]);
+    }, method);
+    assert.equal(answer, 'answered', method);
+  }
+});
+
 test('the double removes the certificate folder it made when it ends', options, async (t) => {
   const server = await startDouble();
   t.after(() => server.stop());

@@ -140,39 +140,27 @@ Result<std::pair<std::string, std::string>> split_host_port(const std::string& h
 
 }  // namespace
 
-ConnectResult tcp_connect(const std::string& host_port, std::chrono::milliseconds limit) {
+ConnectResult tcp_connect(const std::string& host_port, std::chrono::milliseconds limit, const Resolver& resolver) {
     const Deadline deadline = deadline_after(limit);
     auto parts = split_host_port(host_port);
     if (!parts) return ConnectFailure{false, parts.error()};
 
-    auto impl = std::make_unique<TcpStream::Impl>();
-    asio::ip::tcp::resolver resolver(impl->io);
-
-    bool resolved = false;
-    asio::error_code resolve_error;
-    asio::ip::tcp::resolver::results_type endpoints;
-    resolver.async_resolve(parts->first, parts->second,
-                           [&](const asio::error_code& ec, asio::ip::tcp::resolver::results_type results) {
-                               resolve_error = ec;
-                               endpoints = std::move(results);
-                               resolved = true;
-                           });
-    impl->io.restart();
-    while (!resolved && Clock::now() < deadline) impl->io.run_one_until(deadline);
-    if (!resolved) {
-        resolver.cancel();
-        impl->io.restart();
-        while (!resolved && impl->io.run_one() > 0) {
-        }
-        return ConnectFailure{true, Error("deadline has elapsed")};
+    auto resolved = resolve_until(resolver, parts->first, parts->second, deadline);
+    if (!resolved) return ConnectFailure{true, Error("deadline has elapsed")};
+    if (!*resolved) return ConnectFailure{false, resolved->error()};
+    std::vector<asio::ip::tcp::endpoint> endpoints;
+    for (const auto& address : resolved->value()) {
+        asio::error_code invalid;
+        auto ip = asio::ip::make_address(address.ip, invalid);
+        if (!invalid) endpoints.emplace_back(ip, address.port);
     }
-    if (resolve_error) return ConnectFailure{false, Error(resolve_error.message())};
 
+    auto impl = std::make_unique<TcpStream::Impl>();
     asio::error_code last_error = asio::error::host_not_found;
-    for (const auto& entry : endpoints) {
+    for (const auto& endpoint : endpoints) {
         bool finished = false;
         asio::error_code result;
-        impl->socket.async_connect(entry.endpoint(), [&](const asio::error_code& ec) {
+        impl->socket.async_connect(endpoint, [&](const asio::error_code& ec) {
             result = ec;
             finished = true;
         });

@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "error.hpp"
+#include "core/error.hpp"
+#include "platform/net/resolve.hpp"
 
 namespace vantrel::platform {
 
@@ -74,8 +75,10 @@ private:
 };
 
 // Resolves "host:port" (or "[v6]:port") and tries each address in turn, all
-// within limit (name resolution included).
-ConnectResult tcp_connect(const std::string& host_port, std::chrono::milliseconds limit);
+// within limit (name resolution included: a lookup still running when the
+// limit passes is abandoned).
+ConnectResult tcp_connect(const std::string& host_port, std::chrono::milliseconds limit,
+                          const Resolver& resolver = system_resolve);
 
 // Turns Nagle's algorithm off; the error is the system's own message.
 Result<void> set_no_delay(TcpStream& stream);

@@ -33,8 +33,13 @@ bool equals_ignoring_case(std::string_view left, std::string_view right) {
     return true;
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Transfer {
     CURL* handle = nullptr;
+    std::chrono::milliseconds idle_limit{};
+    Clock::time_point last_data = Clock::now();
+    bool went_silent = false;
     const BodyPieceHandler* on_piece = nullptr;
     std::optional<std::uint64_t> content_length;
     bool status_refused = false;
@@ -44,6 +49,7 @@ struct Transfer {
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
+    transfer.last_data = Clock::now();
     std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
         transfer.content_length.reset();  // a new answer after a redirect or a 1xx
@@ -58,6 +64,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
+    transfer.last_data = Clock::now();
     if (!transfer.body_started) {
         transfer.body_started = true;
         long status = 0;
@@ -76,6 +83,19 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
         return 0;
     }
     return size * count;
+}
+
+// libcurl calls this about once a second even while nothing arrives.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (Clock::now() - transfer.last_data < transfer.idle_limit) return 0;
+    transfer.went_silent = true;
+    return 1;
+}
+
+std::string limit_text(std::chrono::milliseconds limit) {
+    if (limit.count() % 1000 == 0) return std::to_string(limit.count() / 1000) + " s";
+    return std::to_string(limit.count()) + " ms";
 }
 
 }  // namespace
@@ -105,6 +125,7 @@ Result<long> HttpClient::get(const std::string& url, const std::string& accept, 
     Transfer transfer;
     transfer.handle = handle.get();
     transfer.on_piece = &on_piece;
+    transfer.idle_limit = options_.idle_limit;
     char error_text[CURL_ERROR_SIZE] = {};
     CURL* h = handle.get();
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
@@ -123,12 +144,21 @@ Result<long> HttpClient::get(const std::string& url, const std::string& accept, 
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    // No limit on the whole request (a large package on a slow line takes
+    // long); only on silence, the connection and TLS handshake included.
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.idle_limit.count()));
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
 
     CURLcode code = curl_easy_perform(h);
     if (transfer.failure) std::rethrow_exception(transfer.failure);
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (transfer.status_refused) return status;
+    if (transfer.went_silent) {
+        return Error("Request to " + url + " failed: the server sent nothing for " + limit_text(options_.idle_limit));
+    }
     if (code != CURLE_OK) {
         std::string detail = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
         return Error("Request to " + url + " failed: " + detail);

@@ -1,5 +1,5 @@
 #pragma once
-#include "error.hpp"
+#include "core/error.hpp"
 #include "platform/self_update/command_line.hpp"
 
 namespace vantrel::platform::self_update {

@@ -1,6 +1,6 @@
 #include "platform/self_update/manifest.hpp"
 
-#include "json.hpp"
+#include "core/json.hpp"
 #include "platform/self_update/rfc3339.hpp"
 #include "platform/self_update/url_check.hpp"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "error.hpp"
+#include "core/error.hpp"
 #include "platform/self_update/version.hpp"
 
 namespace vantrel::platform::self_update {

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "error.hpp"
+#include "core/error.hpp"
 
 namespace vantrel::platform::self_update {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <span>
 
-#include "error.hpp"
+#include "core/error.hpp"
 
 namespace vantrel::platform::self_update {
 

@@ -28,7 +28,7 @@ Result<void> validate(const UpdaterSettings& settings, const std::optional<Versi
 }
 
 HttpClientOptions http_options(const UpdaterOptions& options) {
-    return {std::string(kComponentName) + "/" + kComponentVersion, options.extra_ca_file};
+    return {std::string(kComponentName) + "/" + kComponentVersion, options.extra_ca_file, options.read_idle_limit};
 }
 
 Result<std::filesystem::path> temp_root() {

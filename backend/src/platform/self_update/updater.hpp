@@ -1,6 +1,7 @@
 #pragma once
 // The self-update component: checks the feed, downloads and verifies a
 // package, and hands it to its installer.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -8,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app_config.hpp"
-#include "error.hpp"
+#include "app/config.hpp"
+#include "core/error.hpp"
+#include "platform/input_limits.hpp"
 #include "platform/self_update/http_client.hpp"
 #include "platform/self_update/update_offer.hpp"
 #include "platform/self_update/version.hpp"
@@ -22,6 +24,8 @@ inline constexpr const char* kComponentVersion = "1.0.0";
 struct UpdaterOptions {
     // Test-only: trust this CA file (a loopback feed) instead of the system's trust store.
     std::optional<std::filesystem::path> extra_ca_file;
+    // How long the feed or the package server may send nothing before the read fails.
+    std::chrono::milliseconds read_idle_limit = limits::update_read_idle;
 };
 
 // Length of one received piece, and the package length when the answer announced one.

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app_config.hpp"
+#include "app/config.hpp"
 #include "platform/shell/answer_store.hpp"
 
 namespace vantrel::platform {

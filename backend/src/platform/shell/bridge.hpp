@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app_config.hpp"
-#include "json.hpp"
-#include "lib.hpp"
+#include "app/config.hpp"
+#include "core/json.hpp"
+#include "app/router.hpp"
 #include "platform/shell/answer_store.hpp"
 
 class QWebEnginePage;

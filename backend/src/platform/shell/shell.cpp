@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "lib.hpp"
+#include "app/router.hpp"
 #include "platform/browser.hpp"
 #include "platform/runtime.hpp"
 #include "platform/shell/asset_scheme.hpp"

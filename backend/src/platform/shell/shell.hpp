@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app_config.hpp"
-#include "app_handle.hpp"
-#include "error.hpp"
+#include "app/config.hpp"
+#include "app/app_handle.hpp"
+#include "core/error.hpp"
 
 namespace vantrel {
 struct CommandEnvironment;

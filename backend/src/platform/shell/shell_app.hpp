@@ -2,7 +2,7 @@
 // The running application as commands see it (AppHandle), backed by the shell.
 #include <memory>
 
-#include "app_handle.hpp"
+#include "app/app_handle.hpp"
 
 namespace vantrel::platform {
 

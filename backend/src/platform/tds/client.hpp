@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "error.hpp"
+#include "core/error.hpp"
 #include "platform/input_limits.hpp"
 #include "platform/net/tcp.hpp"
 #include "platform/tds/connection_string.hpp"

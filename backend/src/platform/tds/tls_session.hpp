@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "error.hpp"
+#include "core/error.hpp"
 #include "platform/tds/wire.hpp"
 
 namespace vantrel::platform::tds {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text_utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace vantrel::platform::tds {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/url/percent_encode.hpp"
-#include "text_utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace vantrel::platform::url {
 namespace {

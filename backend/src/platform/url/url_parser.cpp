@@ -5,7 +5,7 @@
 #include "platform/url/host.hpp"
 #include "platform/url/percent_encode.hpp"
 #include "platform/url/url.hpp"
-#include "text_utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace vantrel::platform::url {
 namespace {

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "error.hpp"
+#include "core/error.hpp"
 
 namespace vantrel::tds_double {
 

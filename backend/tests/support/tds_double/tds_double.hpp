@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "error.hpp"
+#include "core/error.hpp"
 #include "tds_double/fixture.hpp"
 
 namespace vantrel::tds_double {

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "error.hpp"
+#include "core/error.hpp"
 
 namespace vantrel::tds_double {
 

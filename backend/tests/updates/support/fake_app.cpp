@@ -21,7 +21,7 @@ AppConfig config_for(const FakeAppSettings& settings) {
 FakeApp::FakeApp(FakeAppSettings settings)
     : settings_(std::move(settings)),
       config_(config_for(settings_)),
-      updater_(config_.updater, config_.version, platform::self_update::UpdaterOptions{settings_.ca_file}) {}
+      updater_(config_.updater, config_.version, platform::self_update::UpdaterOptions{settings_.ca_file, settings_.read_idle_limit}) {}
 
 void FakeApp::emit(const std::string& event, const Json& payload) {
     std::function<void(const Json&)> hook;

@@ -1,13 +1,14 @@
 #pragma once
 // An application handle for the update tests: records the events it is asked
 // to send, can refuse to send them, and builds the real self-update component.
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app_handle.hpp"
+#include "app/app_handle.hpp"
 #include "platform/self_update/updater.hpp"
 
 namespace vantrel::testing {
@@ -24,6 +25,7 @@ struct FakeAppSettings {
     std::vector<std::string> process_args = {"/opt/vantrel/vantrel"};
     bool really_exit = false;
     std::optional<std::filesystem::path> data_dir;
+    std::chrono::milliseconds read_idle_limit = platform::limits::update_read_idle;
 };
 
 class FakeApp : public AppHandle {

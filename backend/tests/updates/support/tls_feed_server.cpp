@@ -145,6 +145,11 @@ void TlsFeedServer::serve(int client) {
         }
     }
 
+    if (response.silent) {
+        hold_until_closed(ssl.get(), client);
+        ::close(client);
+        return;
+    }
     std::string answer = "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) answer += name + ": " + value + "\r\n";
     if (response.chunked) answer += "Transfer-Encoding: chunked\r\n";
@@ -155,10 +160,26 @@ void TlsFeedServer::serve(int client) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         fine = write_record(ssl.get(), response.chunked ? hex(piece.size()) + "\r\n" + piece + "\r\n" : piece);
     }
+    if (fine && response.stall_after_pieces) {
+        hold_until_closed(ssl.get(), client);
+        ::close(client);
+        return;
+    }
     if (fine && response.chunked && !response.cut_after_pieces) write_record(ssl.get(), "0\r\n\r\n");
     SSL_shutdown(ssl.get());
     ERR_clear_error();
     ::close(client);
+}
+
+// Sends nothing until the client gives up (or the server stops).
+void TlsFeedServer::hold_until_closed(void* ssl, int client) {
+    char buffer[256];
+    while (!stopping_) {
+        pollfd waiting{client, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0) continue;
+        if (SSL_read(static_cast<SSL*>(ssl), buffer, sizeof buffer) <= 0) break;
+    }
+    ERR_clear_error();
 }
 
 }  // namespace vantrel::testing

@@ -19,6 +19,8 @@ struct FeedResponse {
     std::vector<std::string> pieces;
     bool chunked = false;           // Transfer-Encoding: chunked, one chunk per piece
     bool cut_after_pieces = false;  // close without finishing the body
+    bool silent = false;            // read the request, then send nothing and keep the connection
+    bool stall_after_pieces = false;  // send the head and the pieces, then nothing, keeping the connection
 };
 
 // Content-Length of the pieces together, written with every piece in one record.
@@ -40,6 +42,7 @@ public:
 private:
     void accept_loop();
     void serve(int client);
+    void hold_until_closed(void* ssl, int client);
 
     void* context_ = nullptr;  // SSL_CTX
     int listener_ = -1;

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "lib.hpp"
+#include "app/app_state.hpp"
+#include "app/router.hpp"
 #include "platform/runtime.hpp"
 #include "platform/state_registry.hpp"
 #include "support/fake_app.hpp"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 
-#include "json.hpp"
+#include "core/json.hpp"
 #include "support/test_fixtures.hpp"
 #include "support/tls_feed_server.hpp"
 

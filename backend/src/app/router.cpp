@@ -1,0 +1,97 @@
+#include "app/router.hpp"
+
+#include <cstdio>
+#include <exception>
+
+#include "app/app_state.hpp"
+#include "app/commands.hpp"
+#include "platform/runtime.hpp"
+#include "platform/state_registry.hpp"
+
+namespace vantrel {
+
+std::string error_text(const Error& error) { return error.outermost(); }
+
+namespace {
+
+// Thrown inside a task when an argument cannot be taken; carries the refusal.
+struct Refusal {
+    std::string text;
+};
+
+template <class T>
+T take(Result<T> argument) {
+    if (!argument) throw Refusal{argument.error().outermost()};
+    return std::move(argument).value();
+}
+
+}  // namespace
+
+CommandCall::CommandCall(CommandEnvironment& env, std::string_view command, const InvokeBody& body)
+    : env_(env), command_(command), args_(command_, body) {}
+
+AppState& CommandCall::state() const {
+    if (AppState* state = env_.registry.try_get<AppState>()) return *state;
+    throw Refusal{"state not managed for field `state` on command `" + command_ +
+                  "`. You must call `.manage()` before using this command"};
+}
+
+std::string CommandCall::string(const std::string& key) const { return take(args_.string(key)); }
+
+std::int64_t CommandCall::int64(const std::string& key) const { return take(args_.int64(key)); }
+
+namespace {
+
+void write_fatal(const std::string& command, const std::string& message) {
+    const std::string line = "command `" + command + "` failed fatally: " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+void run_task(CommandEnvironment& env, CommandBody body, const std::string& name, const InvokeBody& payload,
+              const Responder& responder) {
+    try {
+        CommandCall call(env, name, payload);
+        Result<std::string> answer = body(call);
+        if (answer) {
+            responder.resolve(std::move(answer).value());
+        } else {
+            responder.reject(error_text(answer.error()));
+        }
+    } catch (const Refusal& refusal) {
+        responder.reject(refusal.text);
+    } catch (const std::exception& fatal) {
+        // Ends this task only; the page still gets an answer.
+        write_fatal(name, fatal.what());
+        responder.reject(fatal.what());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Bodies that wait on a remote peer for as long as it takes (the SQL Server,
+// the update feed) run on the pool for blocking work, so that however many
+// of them wait, the workers stay free for the other commands.
+bool waits_on_network(std::string_view command) {
+    return command == "load_cases" || command == "check_for_updates" || command == "quit_and_install_update";
+}
+
+}  // namespace
+
+bool dispatch_command(CommandEnvironment& env, Invocation invocation) {
+    const auto& table = command_table();
+    auto it = table.find(invocation.name);
+    if (it == table.end()) return false;
+    const CommandBody body = it->second;
+    const bool blocking = waits_on_network(invocation.name);
+    auto task = [&env, body, invocation = std::move(invocation)]() {
+        run_task(env, body, invocation.name, invocation.body, invocation.responder);
+    };
+    if (blocking) env.runtime.spawn_blocking(std::move(task));
+    else env.runtime.spawn(std::move(task));
+    return true;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,120 @@
+// Layouts as the window and the zoom leave them: the list pane's own width, and a zoom that
+// leaves too little room for list and detail side by side.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { waitForRows } from '../lib/caseTable.js';
+import { press } from '../lib/dashboard.js';
+import { openApp, useDisplay } from '../lib/fixture.js';
+import { connectionEnv, needsDouble, startDouble } from '../lib/tdsDouble.js';
+import { run, waitFor } from '../lib/util.js';
+
+const display = useDisplay();
+const WAIT_MS = 20_000;
+let server = null;
+
+before(async () => {
+  if (needsDouble.skip) return;
+  server = await startDouble({ cases: 24, baseDate: new Date().toISOString().slice(0, 10) });
+}, { timeout: 90_000 });
+after(async () => {
+  await server?.stop();
+}, { timeout: 10_000 });
+
+/** Boxes in the page's own CSS px (this engine reports them below the root's zoom). */
+function boxes(page, selectors) {
+  return page.evaluate((list) => Object.fromEntries(list.map((selector) => {
+    const node = document.querySelector(selector);
+    const box = node?.getBoundingClientRect();
+    return [selector, box ? { left: box.left, right: box.right, top: box.top, width: box.width } : null];
+  })), selectors);
+}
+
+const rootClasses = (page) => page.evaluate(() => ({
+  page: document.documentElement.className,
+  app: document.querySelector('.app').className,
+}));
+
+/** A pointer click on the first case row wholly inside the list, at the point the zoom puts it. */
+async function clickVisibleRow(page) {
+  const point = await page.evaluate(() => {
+    const zoom = Number(getComputedStyle(document.documentElement).zoom) || 1;
+    const list = document.querySelector('.caseList').getBoundingClientRect();
+    const row = [...document.querySelectorAll('.caseList .caseRow')].find((node) => {
+      const box = node.getBoundingClientRect();
+      return box.top >= list.top && box.bottom <= list.bottom;
+    });
+    const box = row.getBoundingClientRect();
+    return { x: (box.left + box.width / 2) * zoom, y: (box.top + box.height / 2) * zoom, caseNumber: row.dataset.case };
+  });
+  await page.mouse.click(point.x, point.y);
+  return point.caseNumber;
+}
+
+async function zoom(page, key, times = 1) {
+  await page.keyboard.down('Control');
+  for (let i = 0; i < times; i += 1) await page.keyboard.press(key);
+  await page.keyboard.up('Control');
+}
+
+test('zoomed to 1.6 in the smallest window, the page takes the narrow layout and the detail stays reachable', needsDouble, async (t) => {
+  const { app, page } = await openApp(t, display(), { env: connectionEnv(server.port) });
+  await waitForRows(page);
+  await run('xdotool', ['windowsize', '--sync', await app.windowId(), '960', '640'], { env: app.env });
+  await waitFor(() => page.evaluate(() => window.innerWidth === 960), { timeoutMs: WAIT_MS, what: 'the window at 960 px' });
+
+  // Unzoomed, 960 px holds the split: the detail pane ends at the window's edge.
+  let seen = await boxes(page, ['.workspace', '.detailPane']);
+  assert.ok(seen['.detailPane'].right <= seen['.workspace'].right + 0.5, JSON.stringify(seen));
+
+  await zoom(page, '=', 6);
+  await waitFor(async () => (await rootClasses(page)).page.includes('narrowLayout'), { timeoutMs: WAIT_MS, what: 'the narrow layout at zoom 1.6' });
+  seen = await boxes(page, ['.workspace', '.listPane', '.detailPaneWrap', '.mobileBottomBar']);
+  assert.equal(Math.round(seen['.workspace'].width), 600, 'the workspace is 600 CSS px at zoom 1.6');
+  assert.equal(Math.round(seen['.listPane'].width), 600, 'the list fills the workspace');
+  assert.ok(seen['.detailPaneWrap'].left >= seen['.workspace'].right - 0.5, `the detail waits beside the view: ${JSON.stringify(seen)}`);
+  assert.ok(seen['.mobileBottomBar'].width > 0, 'the bottom bar takes the list tabs\' place');
+
+  const opened = await clickVisibleRow(page);
+  await waitFor(async () => (await rootClasses(page)).app.includes('mobileDetailOpen'), { timeoutMs: WAIT_MS, what: 'the detail to slide in' });
+  await waitFor(async () => {
+    const now = await boxes(page, ['.workspace', '.detailPane']);
+    return Math.abs(now['.detailPane'].left - now['.workspace'].left) < 0.5 && now['.detailPane'].right <= now['.workspace'].right + 0.5;
+  }, { timeoutMs: WAIT_MS, what: 'the whole detail pane inside the workspace' });
+  assert.equal(await page.$eval('.detailPane', (node, wanted) => node.textContent.includes(wanted), opened), true, `the detail shows ${opened}`);
+
+  await press(page, '.mobileBackBtn');
+  await waitFor(async () => !(await rootClasses(page)).app.includes('mobileDetailOpen'), { timeoutMs: WAIT_MS, what: 'back to the list' });
+
+  // Back to zoom 1: the split returns, with the detail in view beside the list.
+  await zoom(page, '0');
+  await waitFor(async () => !(await rootClasses(page)).page.includes('narrowLayout'), { timeoutMs: WAIT_MS, what: 'the split at zoom 1' });
+  seen = await boxes(page, ['.workspace', '.detailPane']);
+  assert.ok(seen['.detailPane'].width >= 320 && seen['.detailPane'].right <= seen['.workspace'].right + 0.5, JSON.stringify(seen));
+});
+
+test('a list pane of 420 px is compact and puts the search on a line of its own; a wide one does not', needsDouble, async (t) => {
+  const { page } = await openApp(t, display(), { env: connectionEnv(server.port) });
+  await waitForRows(page);
+  const searchRow = async () => {
+    const seen = await boxes(page, ['.filtersRow--primary', '.searchWrap', '.quickFilter']);
+    const fontSize = await page.$eval('.caseList .caseRow', (node) => getComputedStyle(node).fontSize);
+    const paneClass = await page.$eval('.listPane', (node) => node.className);
+    return { ...seen, fontSize, paneClass };
+  };
+
+  await page.focus('.sidebarResizer');
+  await page.keyboard.press('Home');
+  await waitFor(async () => (await searchRow()).paneClass.includes('listPane--compact'), { timeoutMs: WAIT_MS, what: 'the compact list pane' });
+  let row = await searchRow();
+  assert.equal(row.paneClass, 'listPane listPane--narrow listPane--compact');
+  assert.ok(row['.quickFilter'].top > row['.searchWrap'].top + 10, `Overdue goes below the search: ${JSON.stringify(row)}`);
+  const rowPadding = await page.$eval('.filtersRow--primary', (node) => parseFloat(getComputedStyle(node).paddingLeft) + parseFloat(getComputedStyle(node).paddingRight));
+  assert.equal(Math.round(row['.searchWrap'].width), Math.round(row['.filtersRow--primary'].width - rowPadding), 'the search fills its line');
+  assert.equal(row.fontSize, '13px');
+
+  await page.keyboard.press('End');
+  await waitFor(async () => (await searchRow()).paneClass === 'listPane', { timeoutMs: WAIT_MS, what: 'the wide list pane' });
+  row = await searchRow();
+  assert.equal(Math.round(row['.quickFilter'].top), Math.round(row['.searchWrap'].top), 'search and Overdue share a line');
+  assert.notEqual(row.fontSize, '13px');
+});
