@@ -2,7 +2,6 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import { createPortal } from 'react-dom';
 import { getCoreRowModel, useReactTable, type SortingState } from '@tanstack/react-table';
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { useNarrowLayout } from '../app/useNarrowLayout';
 import { DEFAULT_FILTERS, type CaseFilterState, type FilterOptions } from '../cases';
 import { FilterIcon, SearchIcon } from '../icons/Icon';
 import type { CaseSummary } from '../types';
@@ -19,6 +18,7 @@ import { SortKeys, rowsInOrder, sortKindsFor, sortedPositions } from './sortInde
 import { TABLE_COLUMNS, TABLE_COLUMNS_WITHOUT_ROWS } from './tableColumns';
 import { useColumnArrangement } from './useColumnArrangement';
 import { useElementWidth, useScrollbarWidth } from './useElementWidth';
+import { useRowHeight } from './useRowHeight';
 import { useTablePopovers } from './useTablePopovers';
 import { nextUniverse, type RowUniverse } from './rowUniverse';
 
@@ -32,9 +32,6 @@ export interface CaseTableProps {
   onFilterChange: FilterChange;
 }
 
-/** Rows have a fixed height (taller in the narrow layout), so they are placed without measuring. */
-const ROW_HEIGHT_PX = 38;
-const NARROW_ROW_HEIGHT_PX = 48;
 const OVERSCAN_ROWS = 8;
 const NO_DATA: CaseSummary[] = [];
 
@@ -127,7 +124,7 @@ export function CaseTable({
   const template = useMemo(() => gridTemplate(widths), [widths]);
   const totalWidth = useMemo(() => totalRowWidth(widths), [widths]);
 
-  const rowHeight = useNarrowLayout() ? NARROW_ROW_HEIGHT_PX : ROW_HEIGHT_PX;
+  const rowHeight = useRowHeight();
   const virtualizer = useVirtualizer({
     count: rows.length,
     getScrollElement: () => listRef.current,
