@@ -6,7 +6,27 @@
 namespace vantrel {
 namespace {
 
-constexpr char replacement[] = "\xEF\xBF\xBD";
+// U+FFFD, written as an escape like every other non-ASCII character.
+constexpr char replacement[] = "\\ufffd";
+
+constexpr char hex_digits[] = "0123456789abcdef";
+
+// Appends "\uXXXX" for one UTF-16 unit.
+void unit_escape(char* at, unsigned unit) {
+    at[0] = '\\';
+    at[1] = 'u';
+    at[2] = hex_digits[(unit >> 12) & 0xF];
+    at[3] = hex_digits[(unit >> 8) & 0xF];
+    at[4] = hex_digits[(unit >> 4) & 0xF];
+    at[5] = hex_digits[unit & 0xF];
+}
+
+// The code point of a well-formed sequence of `length` bytes.
+unsigned code_point(const unsigned char* p, int length) {
+    unsigned point = p[0] & (0x7F >> length);
+    for (int i = 1; i < length; ++i) point = (point << 6) | (p[i] & 0x3F);
+    return point;
+}
 
 // Length of the well-formed UTF-8 sequence at `at` whose lead byte is
 // >= 0x80, or minus the length of its maximal ill-formed subpart.
@@ -61,12 +81,24 @@ void walk(std::string_view text, Out& out) {
         const unsigned char c = p[i];
         if (c >= 0x80) {
             const int length = sequence_at(p + i, size - i);
+            out.kept(plain_from, i);
             if (length > 0) {
+                // Pure ASCII text decodes faster in the page; above U+FFFF a surrogate pair.
+                char escaped[12];
+                const unsigned point = code_point(p + i, length);
+                if (point < 0x10000) {
+                    unit_escape(escaped, point);
+                    out.replaced(escaped, 6);
+                } else {
+                    unit_escape(escaped, 0xD800 + ((point - 0x10000) >> 10));
+                    unit_escape(escaped + 6, 0xDC00 + ((point - 0x10000) & 0x3FF));
+                    out.replaced(escaped, 12);
+                }
                 i += static_cast<std::size_t>(length);
+                plain_from = i;
                 continue;
             }
-            out.kept(plain_from, i);
-            out.replaced(replacement, 3);
+            out.replaced(replacement, 6);
             i += static_cast<std::size_t>(-length);
             plain_from = i;
             continue;
@@ -85,8 +117,8 @@ void walk(std::string_view text, Out& out) {
             case '\r': out.replaced("\\r", 2); break;
             case '\t': out.replaced("\\t", 2); break;
             default: {
-                static constexpr char hex[] = "0123456789abcdef";
-                const char escaped[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+                char escaped[6];
+                unit_escape(escaped, c);
                 out.replaced(escaped, 6);
             }
         }

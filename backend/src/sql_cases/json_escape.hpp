@@ -1,7 +1,9 @@
 #pragma once
 // JSON string bodies in one pass over the bytes: escaping and the UTF-8 check
 // together, every ill-formed subpart replaced by U+FFFD (as the JSON tree's
-// dump with replacement does), never an exception.
+// dump with replacement does), never an exception. The body is pure ASCII:
+// every other character is written as \uXXXX (a surrogate pair above
+// U+FFFF), which the page decodes faster and holds in half the memory.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,7 +12,7 @@ namespace vantrel {
 
 struct JsonTextScan {
     std::size_t length = 0;  // bytes of the escaped body, without quotes
-    bool plain = true;       // the bytes go out unchanged
+    bool plain = true;       // the bytes go out unchanged (ASCII needing no escape)
 };
 
 // What append_json_text would write, without writing it.

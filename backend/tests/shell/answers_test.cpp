@@ -1,5 +1,5 @@
 // Held answers (one read per token, dropped with their page) and the framing
-// of array answers into pieces the page parses one at a time.
+// of array answers into parts of whole elements the page parses one at a time.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -71,38 +71,30 @@ TEST(AnswerPieces, GroupsWholeElementsUpToTheSize) {
     EXPECT_EQ(reassembled(text, pieces), array);
 }
 
-TEST(AnswerParts, PartsCoverTheArrayInWholePieces) {
+TEST(AnswerParts, PartsAreRunsOfWholeElementsThatCoverTheArray) {
     Json array = Json::array();
-    for (int i = 0; i < 300; ++i) array.push_back({{"n", i}, {"text", std::string(i % 17, 'y') + "}\","}});
+    for (int i = 0; i < 300; ++i) array.push_back({{"n", i}, {"text", std::string(i % 17, 'y') + "}\",\xC3\xA4"}});
     const std::string text = array.dump();
-    const auto parts = answer_parts(text, 100, 1000);
+    const auto parts = answer_parts(text, 1000);
     ASSERT_GT(parts.size(), 3u);
     Json out = Json::array();
-    for (const auto& part : parts) {  // ASCII: units are bytes
-        ASSERT_FALSE(part.pieces.empty());
-        const std::string bytes = text.substr(part.begin, part.end - part.begin);
-        for (const auto& element : reassembled(bytes, part.pieces)) out.push_back(element);
+    for (const auto& part : parts) {
+        EXPECT_TRUE(part.elements);
+        // As the page parses a part: "[" + its bytes + "]".
+        for (const auto& element : Json::parse("[" + text.substr(part.begin, part.end - part.begin) + "]")) {
+            out.push_back(element);
+        }
     }
     EXPECT_EQ(out, array);
 }
 
-TEST(AnswerParts, PieceOffsetsCountUtf16Units) {
-    // Two, three and four UTF-8 bytes: one, one and two units (a surrogate pair).
-    const std::string text = "[\"\xC3\xA4\",\"\xE2\x82\xAC\",\"\xF0\x9F\x98\x80\",\"a\"]";
-    const auto parts = answer_parts(text, 1, 1 << 20);
-    ASSERT_EQ(parts.size(), 1u);
-    EXPECT_EQ(parts[0].begin, 1u);
-    EXPECT_EQ(parts[0].end, text.size() - 1);
-    EXPECT_EQ(parts[0].pieces, (std::vector<std::size_t>{0, 3, 4, 7, 8, 12, 13, 16}));
-}
-
-TEST(AnswerParts, AnythingButAnArrayIsOnePartWithoutPieces) {
+TEST(AnswerParts, AnythingButAnArrayIsOneWholePart) {
     for (const std::string text : {R"("Unable to log in to SQL Server.")", "null", "[]", R"({"state":"idle"})"}) {
-        const auto parts = answer_parts(text, 1, 1);
+        const auto parts = answer_parts(text, 1);
         ASSERT_EQ(parts.size(), 1u) << text;
         EXPECT_EQ(parts[0].begin, 0u);
         EXPECT_EQ(parts[0].end, text.size());
-        EXPECT_TRUE(parts[0].pieces.empty()) << text;
+        EXPECT_FALSE(parts[0].elements) << text;
     }
 }
 

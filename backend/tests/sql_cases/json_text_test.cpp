@@ -3,6 +3,7 @@
 // the table, the fold and the buffer are reused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace vantrel {
 namespace {
 
 std::string tree_text(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// The writer escapes what the tree writes as UTF-8, so the two agree as parsed values.
+Json as_parsed(const std::string& text) { return Json::parse(text); }
+Json tree_parsed(const Json& json) { return Json::parse(tree_text(json)); }
+
+bool all_ascii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 CaseRow person(std::string case_number, std::string file_id) {
     CaseRow row;
@@ -72,11 +81,12 @@ TEST(CaseListJson, SameDocumentAsTheTreeSizedOnceWithCaseSpans) {
     std::string json;
     std::vector<CaseSpan> spans;
     writer.write(folded.table, folded.fold, json, &spans);
-    EXPECT_EQ(json, tree_text(tree));
+    EXPECT_EQ(as_parsed(json), tree_parsed(tree));
+    EXPECT_TRUE(all_ascii(json));
     EXPECT_EQ(json.size(), case_list_json_size(folded.table, folded.fold));
     ASSERT_EQ(spans.size(), tree.size());
     for (std::size_t i = 0; i < spans.size(); ++i) {
-        EXPECT_EQ(json.substr(spans[i].begin, spans[i].end - spans[i].begin), tree_text(tree[i])) << i;
+        EXPECT_EQ(as_parsed(json.substr(spans[i].begin, spans[i].end - spans[i].begin)), tree_parsed(tree[i])) << i;
     }
 }
 
@@ -108,7 +118,7 @@ TEST(CaseListJson, ReusedMemoryGivesTheSameTextAsFreshMemory) {
     // ...and the first one again, within the memory it already had.
     fill(kept, mixed_rows(1));
     writer.write(kept.table, kept.fold, json);
-    EXPECT_EQ(json, tree_text(cases_to_json(case_summaries(kept.table, kept.fold))));
+    EXPECT_EQ(as_parsed(json), tree_parsed(cases_to_json(case_summaries(kept.table, kept.fold))));
     EXPECT_LE(json.capacity(), std::max(capacity, json.size()));
 }
 
@@ -142,14 +152,14 @@ void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 
 class JsonEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
 
-// The one-pass escaper writes what the JSON tree's dump with replacement
-// writes, and its measure agrees with what it writes.
+// The one-pass escaper writes, in ASCII, the value the JSON tree's dump with
+// replacement writes, and its measure agrees with what it writes.
 TEST_P(JsonEscapeTest, AsTheTreeWithReplacement) {
     const std::string& text = GetParam().text;
-    const std::string expected = tree_text(Json(text));
     std::string body;
     append_json_text(body, text);
-    EXPECT_EQ("\"" + body + "\"", expected);
+    EXPECT_EQ(as_parsed("\"" + body + "\""), tree_parsed(Json(text)));
+    EXPECT_TRUE(all_ascii(body)) << body;
     const JsonTextScan scan = scan_json_text(text);
     EXPECT_EQ(scan.length, body.size());
     EXPECT_EQ(scan.plain, body == text);
@@ -173,6 +183,25 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"invalid_after_eight_plain", "12345678\x80\"12345678\xC3"},
         EscapeCase{"lead_then_lead", "\xC3\xC3\xA9"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonEscape, NonAsciiAsUnitEscapesWithSurrogatePairs) {
+    const struct {
+        std::string text;
+        std::string body;
+    } cases[] = {
+        {"\xC3\xBC", "\\u00fc"},
+        {"\xE2\x82\xAC", "\\u20ac"},
+        {"\xEF\xBF\xBF", "\\uffff"},
+        {"\xF0\x9F\x98\x80", "\\ud83d\\ude00"},
+        {"\xF4\x8F\xBF\xBF", "\\udbff\\udfff"},
+        {"a\xFF" "b", "a\\ufffdb"},
+    };
+    for (const auto& c : cases) {
+        std::string body;
+        append_json_text(body, c.text);
+        EXPECT_EQ(body, c.body);
+    }
+}
 
 }  // namespace
 }  // namespace vantrel

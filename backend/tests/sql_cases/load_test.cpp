@@ -462,10 +462,11 @@ TEST_F(LoadTest, TheAnswerTextIsTheTreeOfTheLoadedCases) {
     ASSERT_TRUE(load_case_list(memory, trusting()).ok());
     const auto cases = load_sql_cases(trusting());
     ASSERT_TRUE(cases.ok());
-    EXPECT_EQ(memory.json, cases_to_json(cases.value()).dump());
+    // As parsed values: the answer writes non-ASCII characters as escapes.
+    EXPECT_EQ(Json::parse(memory.json), cases_to_json(cases.value()));
     ASSERT_EQ(memory.spans.size(), 2u);
-    EXPECT_EQ(memory.json.substr(memory.spans[1].begin, memory.spans[1].end - memory.spans[1].begin),
-              cases_to_json(cases.value())[1].dump());
+    EXPECT_EQ(Json::parse(memory.json.substr(memory.spans[1].begin, memory.spans[1].end - memory.spans[1].begin)),
+              cases_to_json(cases.value())[1]);
 }
 
 // The row path keeps a small multiple of what the rows cost on the wire: a

@@ -2,14 +2,15 @@
 // the loopback TDS double, next to FreeTDS tsql reading the same projected query
 // from the same double. Prints figures; nothing here fails on a timing.
 //
-//   node bench/page_load.js [--cases N] [--rounds R]
-// (about 4.2 export rows per case: 24,000 cases give about 100,000 rows)
+//   node bench/page_load.js [--cases N] [--rounds R] [--agent-on]
+// (about 4.2 export rows per case: 24,000 cases give about 100,000 rows). The DevTools network
+// agent is off, as in a user's window; --agent-on leaves it on as puppeteer sets it.
 import { spawn } from 'node:child_process';
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { appMissingReason, launchApp, makeHome } from '../lib/app.js';
 import { startDisplay } from '../lib/display.js';
-import { longestGuiStall, monotonicMs, sampleMemory, timedPageLoad } from '../lib/load_probe.js';
+import { longestGuiStall, monotonicMs, networkAgentOff, sampleMemory, timedPageLoad } from '../lib/load_probe.js';
 import { DOUBLE_DATABASE, DOUBLE_USER, doubleConnectionEnv, doubleMissingReason, startDouble } from '../lib/tds.js';
 import { freePort, sleep, waitFor } from '../lib/util.js';
 
@@ -77,6 +78,9 @@ async function main() {
       env: { ...doubleConnectionEnv(closedPort, PASSWORD), VANTREL_GUI_HEARTBEAT_MS: String(HEARTBEAT_MS) },
     });
     const page = await app.connect();
+    const agentOn = process.argv.includes('--agent-on');
+    if (!agentOn) await networkAgentOff(page);
+    console.log(`DevTools network agent: ${agentOn ? 'on' : 'off'}`);
     const startUpLoad = new RegExp(`connecting to SQL Server at \\S*${closedPort}`);
     await waitFor(() => startUpLoad.test(app.stderr), { timeoutMs: 20_000, what: 'the start-up load' })
       .catch(() => undefined);  // a page without a start-up load
@@ -97,9 +101,15 @@ async function main() {
       console.log(`round ${round}: loadCases() to the parsed array: ${fixed(load.ms / 1000)} s for ${load.cases} cases`
         + (floor ? `, ${fixed(load.ms / 1000 / floor, 2)}x the tsql floor` : ''));
       console.log(`  the back end's own log: load and fold done in ${backEnd ?? 'n/a'}`);
+      const st = load.stages;
+      const s = (value) => (value === null ? 'n/a' : `${fixed(value / 1000)} s`);
+      console.log(`  stages from the call: back end done (tokens) ${s(st.backEndMs)}, parts received ${s(st.receivedMs)}, `
+        + `parsing done ${s(st.parsedMs)}, array handed over ${s(st.handedOverMs)}`);
+      console.log(`  page thread: ${s(st.parseMs)} parsing in ${load.parts} parts (longest ${fixed(st.longestParseMs, 1)} ms), `
+        + `parts read by ${st.reader ?? 'n/a'}${st.decodeMs === null ? '' : `, decoding there ${s(st.decodeMs)}`}`);
       console.log(`  longest gap between animation frames: ${fixed(load.maxFrameGapMs, 1)} ms (${load.frames} frames)`);
       console.log(`  longest GUI-thread stall (${HEARTBEAT_MS} ms heartbeat): ${fixed(stall, 1)} ms`);
-      console.log(`  page timer ticks: ${load.ticks}, of them between parsed pieces: ${load.ticksWhileParsing} (${load.parses} array parses)`);
+      console.log(`  page timer ticks: ${load.ticks}, of them between parsed parts: ${load.ticksWhileParsing} (${load.parses} array parses)`);
       console.log(`  case JSON: ${fixed(jsonMiB, 1)} MiB; peak resident memory during the load: main process `
         + `${fixed(peak.mainMiB, 0)} MiB${jsonMiB ? ` (${fixed(peak.mainMiB / jsonMiB, 2)}x the JSON)` : ''}, `
         + `with the engine's helper processes ${fixed(peak.groupMiB, 0)} MiB`

@@ -7,8 +7,23 @@ import { readFile, readdir } from 'node:fs/promises';
 import { waitFor } from './util.js';
 
 /**
+ * Turns the DevTools network agent off for the page and for every worker it starts: puppeteer
+ * turns it on, and with it on every received piece is also reported to the debugger, which
+ * halves what the page takes in per second. A user's window has no debugger.
+ */
+export async function networkAgentOff(page) {
+  // The page's own session (puppeteer's), not a new one: the agent is per session.
+  await page._client().send('Network.disable');
+  for (const worker of page.workers()) await worker.client.send('Network.disable').catch(() => undefined);
+  // puppeteer enables the agent on a worker as it attaches; this comes after, on the same session.
+  page.on('workercreated', (worker) => { worker.client.send('Network.disable').catch(() => undefined); });
+}
+
+/**
  * Runs window.quillmere.loadCases() in the page with a frame loop and a 10 ms timer
- * running; answers { ms, cases, maxFrameGapMs, frames, ticks, ticksWhileParsing, parses, parts, answerBytes }.
+ * running; answers { ms, cases, maxFrameGapMs, frames, ticks, ticksWhileParsing, parses, parts, answerBytes,
+ * stages } (stages: ms from the call to the back end's tokens, the last part received, the last
+ * part parsed and the array handed over, and the page thread's parse time).
  * The load runs on in the page while this polls for its end, so that no single call of the
  * debugging protocol has to outlast it.
  */
@@ -32,14 +47,6 @@ export async function timedPageLoad(page, { timeoutMs = 240_000 } = {}) {
       frames += 1;
       if (running) requestAnimationFrame(onFrame);
     };
-    // The parts of the answer read from the scheme.
-    const Request = window.XMLHttpRequest;
-    let partCount = 0;
-    window.XMLHttpRequest = function CountedRequest() {
-      const request = new Request();
-      request.addEventListener('load', () => { partCount += 1; });
-      return request;
-    };
     const parsesAtTick = [];
     const timer = setInterval(() => { parsesAtTick.push(parses); }, 10);
     requestAnimationFrame(onFrame);
@@ -51,9 +58,25 @@ export async function timedPageLoad(page, { timeoutMs = 240_000 } = {}) {
       running = false;
       clearInterval(timer);
       JSON.parse = parse;
-      window.XMLHttpRequest = Request;
     }
-    const ms = performance.now() - started;
+    const handedOver = performance.now();
+    const ms = handedOver - started;
+    // The shell's marks of the answer's stages during this call.
+    const mark = (name) => performance.getEntriesByName(name, 'mark').filter((m) => m.startTime >= started).at(-1);
+    const since = (entry) => (entry ? entry.startTime - started : null);
+    const tokens = mark('vantrel:answer-parts');
+    const received = mark('vantrel:answer-received');
+    const parsed = mark('vantrel:answer-parsed');
+    const stages = {
+      backEndMs: since(tokens),
+      receivedMs: since(received),
+      parsedMs: since(parsed),
+      handedOverMs: ms,
+      parseMs: parsed?.detail?.parseMs ?? null,
+      longestParseMs: parsed?.detail?.longestParseMs ?? null,
+      reader: parsed?.detail?.reader ?? null,
+      decodeMs: parsed?.detail?.decodeMs ?? null,
+    };
     if (lastFrame !== null) maxFrameGapMs = Math.max(maxFrameGapMs, performance.now() - lastFrame);
     // The size of the answer's JSON, outside the timed part: the page's own serialization
     // of the cases writes the same text as the back end (no blanks, UTF-8).
@@ -69,8 +92,9 @@ export async function timedPageLoad(page, { timeoutMs = 240_000 } = {}) {
       // Ticks that ran after the first piece was parsed and before the last one.
       ticksWhileParsing: parsesAtTick.filter((n) => n > 0 && n < parses).length,
       parses,
-      parts: partCount,
+      parts: parsed?.detail?.parts ?? 0,
       answerBytes,
+      stages,
     };
   })().then((result) => Object.assign(window.__vantrelLoadProbe, { done: true, result }),
     (reason) => Object.assign(window.__vantrelLoadProbe, { done: true, failure: String(reason) })); });

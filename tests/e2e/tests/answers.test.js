@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { needsApp, openApp, useDisplay } from '../lib/fixture.js';
 import { doubleConnectionEnv, doubleMissingReason, startDouble } from '../lib/tds.js';
+import { waitFor } from '../lib/util.js';
 
 const PASSWORD = `e2e-${process.pid}-${Date.now()}`;
 const options = { ...needsApp, skip: needsApp.skip || doubleMissingReason() || false };
@@ -25,21 +26,14 @@ before(async () => {
 after(async () => { await server?.stop(); }, { timeout: 10_000 });
 
 // Runs in the page: each answer as the JSON text of what the page received,
-// one call at a time and then several at once; counts the reads of parts.
+// one call at a time and then several at once; counts the answers that came
+// in parts (the shell marks each) and the parts of the case lists.
 async function answersOfThePage() {
   const bridge = window.quillmere;
   const shell = window.__VANTREL_SHELL__;
-  const Request = window.XMLHttpRequest;
-  let partReads = 0;
-  window.XMLHttpRequest = function CountedRequest() {
-    const request = new Request();
-    const open = request.open.bind(request);
-    request.open = (method, url, ...rest) => {
-      if (String(url).includes('/__answer/')) partReads += 1;
-      return open(method, url, ...rest);
-    };
-    return request;
-  };
+  const marks = (name) => performance.getEntriesByName(name, 'mark');
+  const inPartsBefore = marks('vantrel:answer-parts').length;
+  const parsedBefore = marks('vantrel:answer-parsed').length;
   const settle = (promise) => promise.then(
     (value) => ({ resolved: true, text: JSON.stringify(value) }),
     (reason) => ({ resolved: false, type: typeof reason, text: JSON.stringify(reason) }));
@@ -59,8 +53,12 @@ async function answersOfThePage() {
     bridge.loadCases(), bridge.listNotes('E2E-NONE'), bridge.getUpdateStatus(), bridge.loadCases(),
     bridge.addNote('E2E-1', ''),
   ].map(settle));
-  window.XMLHttpRequest = Request;
-  return { one, together, partReads };
+  return {
+    one,
+    together,
+    answersInParts: marks('vantrel:answer-parts').length - inPartsBefore,
+    caseListParts: marks('vantrel:answer-parsed').slice(parsedBefore).map((mark) => mark.detail),
+  };
 }
 
 test('answers read in parts are those of the channel, one call at a time and several at once', options, async (t) => {
@@ -74,9 +72,17 @@ test('answers read in parts are those of the channel, one call at a time and sev
   assert.equal(cases.resolved, true, cases.text.slice(0, 300));
   assert.equal(JSON.parse(cases.text).length, 320);
   assert.deepEqual(onChannel.one['a blank note'], { resolved: false, type: 'string', text: '"Note cannot be empty."' });
-  assert.equal(onChannel.partReads, 0, 'the channel carried every answer');
-  // Two reads per case list at least (it spans several parts), one for each other routed call.
-  assert.ok(inParts.partReads >= 2 * 3 + 6, `only ${inParts.partReads} parts were read`);
+  assert.equal(onChannel.answersInParts, 0, 'the channel carried every answer');
+  // Every call of the second page was answered in parts, the case lists in several, read
+  // and decoded by a Worker.
+  assert.ok(inParts.answersInParts >= Object.keys(inParts.one).length + inParts.together.length,
+    `only ${inParts.answersInParts} answers in parts`);
+  // Three case lists of its own, and the page's own first load when it ends in this window.
+  assert.ok(inParts.caseListParts.length >= 3, `${inParts.caseListParts.length} case lists parsed`);
+  for (const parsed of inParts.caseListParts) {
+    assert.ok(parsed.parts >= 2, `a case list in ${parsed.parts} part(s)`);
+    assert.match(parsed.reader, /worker/);
+  }
 
   for (const label of Object.keys(onChannel.one)) {
     assert.deepEqual(inParts.one[label], onChannel.one[label], label);
@@ -84,24 +90,26 @@ test('answers read in parts are those of the channel, one call at a time and sev
   assert.deepEqual(inParts.together, onChannel.together);
 });
 
-// Runs in the page: holds back the page's own read of the one part of a
-// getUpdateStatus answer, then reads that part as others would try to.
+// Runs in the page: holds back the shell's own read of the one part of a
+// getUpdateStatus answer (its Worker never gets the token), then reads that
+// part as others would try to.
 async function readsOfAHeldPart() {
-  const Request = window.XMLHttpRequest;
+  const post = Worker.prototype.postMessage;
   let heldUrl = null;
-  window.XMLHttpRequest = function HoldingRequest() {
-    const request = new Request();
-    const open = request.open.bind(request);
-    request.open = (method, url) => { heldUrl = String(url); open(method, url); };
-    request.send = () => {};
-    return request;
+  Worker.prototype.postMessage = function holdingPost(message, ...rest) {
+    if (heldUrl === null && message && Array.isArray(message.tokens)) {
+      heldUrl = `app://localhost/__answer/${message.tokens[0]}`;
+      return undefined;
+    }
+    return post.call(this, message, ...rest);
   };
   window.quillmere.getUpdateStatus();  // left pending: its part is read below instead
   const waitedSince = Date.now();
   while (heldUrl === null && Date.now() - waitedSince < 10_000) await new Promise((r) => setTimeout(r, 20));
-  window.XMLHttpRequest = Request;
+  Worker.prototype.postMessage = post;
   if (heldUrl === null) return { heldUrl };
 
+  const Request = window.XMLHttpRequest;
   const read = (url) => new Promise((resolve) => {
     const request = new Request();
     request.open('GET', url);
@@ -129,12 +137,22 @@ async function readsOfAHeldPart() {
     <\/script>`;
     document.body.appendChild(frame);
   });
+  // A Worker of the page's own origin, as the shell reads parts.
+  const readInWorker = (url) => new Promise((resolve) => {
+    const source = `const request = new XMLHttpRequest();
+      request.open('GET', ${JSON.stringify(url)});
+      request.onload = () => postMessage({ status: request.status, body: request.responseText });
+      request.onerror = () => postMessage({ status: 'failed' });
+      request.send();`;
+    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+    worker.onmessage = (event) => { worker.terminate(); resolve(event.data); };
+  });
   const guess = Array.from(crypto.getRandomValues(new Uint8Array(32)), (b) => b.toString(16).padStart(2, '0')).join('');
   return {
     heldUrl,
     guessed: await read(heldUrl.replace(/[0-9a-f]{64}$/, guess)),
     otherOrigin: await readFromOtherOrigin(heldUrl),
-    own: await read(heldUrl),
+    own: await readInWorker(heldUrl),
     twice: await read(heldUrl),
   };
 }
@@ -145,6 +163,45 @@ test('a part is read once, by its own token, from the application\'s own page on
   assert.match(reads.heldUrl ?? '', /^app:\/\/localhost\/__answer\/[0-9a-f]{64}$/);
   assert.deepEqual(reads.guessed, { status: 'failed' }, 'a guessed token');
   assert.deepEqual(reads.otherOrigin, { status: 'failed' }, 'a page of another origin');
-  assert.deepEqual(reads.own, { status: 200, body: INITIAL_STATUS_JSON }, 'the first read of the own page');
+  assert.deepEqual(reads.own, { status: 200, body: INITIAL_STATUS_JSON }, 'the first read, by a Worker of the own page');
   assert.deepEqual(reads.twice, { status: 'failed' }, 'the second read');
+});
+
+// Runs in the page: reads one part of the next case list itself before the
+// shell's Worker does, so the Worker's read of it fails.
+async function caseListWithAPartTakenAway() {
+  const post = Worker.prototype.postMessage;
+  let taken = null;
+  Worker.prototype.postMessage = function takingPost(message, ...rest) {
+    if (taken === null && message && Array.isArray(message.tokens) && message.arrays) {
+      taken = new Promise((resolve) => {
+        const request = new XMLHttpRequest();
+        request.open('GET', `app://localhost/__answer/${message.tokens.at(-1)}`);
+        request.onloadend = () => resolve(request.status);
+        request.send();
+      }).then((status) => { post.call(this, message, ...rest); return status; });
+      return undefined;
+    }
+    return post.call(this, message, ...rest);
+  };
+  try {
+    const outcome = await window.quillmere.loadCases().then(
+      (cases) => ({ resolved: true, count: cases.length }),
+      (reason) => ({ resolved: false, type: typeof reason, reason }));
+    return { takenStatus: await taken, outcome };
+  } finally {
+    Worker.prototype.postMessage = post;
+  }
+}
+
+test('a case list whose part cannot be read fails with a plain text, and the next load works', options, async (t) => {
+  const { page } = await openApp(t, display(), { env: { ...doubleConnectionEnv(server.port, PASSWORD), ...ALL_IN_PARTS } });
+  // The page's own first load is done, so the next case list is the one asked for below.
+  await waitFor(() => page.evaluate(() => document.querySelector('.caseRow') !== null),
+    { timeoutMs: 60_000, what: 'the page\'s own first load' });
+  const broken = await page.evaluate(caseListWithAPartTakenAway);
+  assert.equal(broken.takenStatus, 200, 'the page read the part first');
+  assert.deepEqual(broken.outcome, { resolved: false, type: 'string', reason: 'The answer of the back end could not be read.' });
+  const next = await page.evaluate(() => window.quillmere.loadCases().then((cases) => cases.length));
+  assert.equal(next, 320);
 });

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { needsApp, openApp, useDisplay } from '../lib/fixture.js';
-import { longestGuiStall, monotonicMs, timedPageLoad } from '../lib/load_probe.js';
+import { longestGuiStall, monotonicMs, networkAgentOff, timedPageLoad } from '../lib/load_probe.js';
 import { doubleConnectionEnv, doubleMissingReason, startDouble } from '../lib/tds.js';
 import { waitFor } from '../lib/util.js';
 
@@ -27,6 +27,7 @@ test('a page timer keeps firing while 30,000 cases load', options, async (t) => 
   // The page loads the cases by itself at start; measure a load of our own once that one is done.
   await waitFor(() => page.evaluate(() => document.querySelector('.caseRow') !== null
     && document.querySelector('.skeletonList') === null), { timeoutMs: 240_000, intervalMs: 1000, what: 'the page\'s own first load' });
+  await networkAgentOff(page);
   const from = monotonicMs();
   const load = await timedPageLoad(page);
   const to = monotonicMs();

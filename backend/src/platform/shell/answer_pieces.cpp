@@ -76,38 +76,12 @@ std::vector<std::size_t> json_array_pieces(std::string_view json, std::size_t pi
     return {};  // the array never closed
 }
 
-std::size_t utf16_length(std::string_view utf8) {
-    std::size_t units = 0;
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        // A lead byte starts a code point; one of four bytes needs a surrogate pair.
-        units += static_cast<std::size_t>((byte & 0xC0) != 0x80) + static_cast<std::size_t>(byte >= 0xF0);
-    }
-    return units;
-}
-
-std::vector<AnswerPart> answer_parts(std::string_view json, std::size_t piece_bytes, std::size_t part_bytes) {
-    const std::vector<std::size_t> pieces = json_array_pieces(json, piece_bytes);
-    if (pieces.empty()) return {AnswerPart{0, json.size(), {}}};
+std::vector<AnswerPart> answer_parts(std::string_view json, std::size_t part_bytes) {
+    const std::vector<std::size_t> pieces = json_array_pieces(json, part_bytes);
+    if (pieces.empty()) return {AnswerPart{0, json.size(), false}};
     std::vector<AnswerPart> parts;
-    std::size_t counted_to = 0;  // byte offset up to which `units` counts, from the part's begin
-    std::size_t units = 0;
-    const auto units_at = [&](std::size_t offset) {
-        units += utf16_length(json.substr(counted_to, offset - counted_to));
-        counted_to = offset;
-        return units;
-    };
-    for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
-        if (parts.empty() || parts.back().end - parts.back().begin >= part_bytes) {
-            parts.push_back(AnswerPart{pieces[i], pieces[i], {}});
-            counted_to = pieces[i];
-            units = 0;
-        }
-        AnswerPart& part = parts.back();
-        part.pieces.push_back(units_at(pieces[i]));
-        part.pieces.push_back(units_at(pieces[i + 1]));
-        part.end = pieces[i + 1];
-    }
+    parts.reserve(pieces.size() / 2);
+    for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) parts.push_back(AnswerPart{pieces[i], pieces[i + 1], true});
     return parts;
 }
 

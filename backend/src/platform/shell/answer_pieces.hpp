@@ -1,7 +1,6 @@
 #pragma once
-// Splits the JSON text of an array answer into pieces of whole elements, so
-// the page can parse a large answer a piece at a time between frames, and
-// the pieces into parts the page reads one after another.
+// Splits the JSON text of an array answer into runs of whole elements, so
+// the page can read and parse a large answer a part at a time between frames.
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -15,18 +14,17 @@ namespace vantrel::platform {
 // then parses the text at once.
 std::vector<std::size_t> json_array_pieces(std::string_view json, std::size_t piece_bytes);
 
-// What the page reads under one token: a byte range of the answer and the
-// pieces in it, as flat pairs of offsets in UTF-16 code units from `begin`
-// (the page slices the decoded text, whose indices count those units). No
-// pieces: the page parses the part as one JSON text.
+// What the page reads under one token: a byte range of the answer. For an
+// array answer the range holds whole elements (the page parses it as
+// "[" + range + "]"); otherwise it is the whole text, one JSON text.
 struct AnswerPart {
     std::size_t begin = 0;
     std::size_t end = 0;
-    std::vector<std::size_t> pieces;
+    bool elements = false;
 };
 
-// An array answer in parts of about part_bytes of whole pieces; any other
-// answer as one part without pieces.
-std::vector<AnswerPart> answer_parts(std::string_view json, std::size_t piece_bytes, std::size_t part_bytes);
+// An array answer in parts of whole elements, each about part_bytes long;
+// any other answer as one part.
+std::vector<AnswerPart> answer_parts(std::string_view json, std::size_t part_bytes);
 
 }  // namespace vantrel::platform

@@ -39,22 +39,16 @@ std::size_t channel_answer_limit() {
     return 64 * 1024;
 }
 
-// About a millisecond of JSON.parse per piece in the page; the page reads
-// the next part while it parses one.
-constexpr std::size_t kPieceBytes = 256 * 1024;
+// A few milliseconds of JSON.parse per part in the page, which parses one
+// part a frame while the next ones travel.
 constexpr std::size_t kPartBytes = 2 * 1024 * 1024;
 
-// [[token, [start, end, ...]], ...]
+// [[token, elements], ...]: elements 1 for a run of whole array elements.
 std::string parts_text(const std::vector<std::string>& tokens, const std::vector<AnswerPart>& parts) {
     std::string text = "[";
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i) text += ',';
-        text += "[\"" + tokens[i] + "\",[";
-        for (std::size_t k = 0; k < parts[i].pieces.size(); ++k) {
-            if (k) text += ',';
-            text += std::to_string(parts[i].pieces[k]);
-        }
-        text += "]]";
+        text += "[\"" + tokens[i] + "\"," + (parts[i].elements ? "1" : "0") + "]";
     }
     return text + "]";
 }
@@ -108,7 +102,7 @@ Responder ShellBridge::responder_for(int call_id) {
                 if (self && answers->page() == page) Q_EMIT self->answered(call_id, ok, QString::fromStdString(json));
             });
         }
-        const std::vector<AnswerPart> parts = answer_parts(json, kPieceBytes, kPartBytes);
+        const std::vector<AnswerPart> parts = answer_parts(json, kPartBytes);
         std::vector<std::pair<std::size_t, std::size_t>> ranges;
         for (const auto& part : parts) ranges.emplace_back(part.begin, part.end);
         std::optional<std::vector<std::string>> tokens = answers->keep(page, std::move(json), ranges);

@@ -43,8 +43,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     void answered(int call_id, bool ok, const QString& json);
     // A large answer, held in parts: `parts` is a JSON array of
-    // [token, pieces], the page reads each part from kAnswerPath + token and
-    // parses its pieces (byte ranges of whole array elements) one at a time.
+    // [token, elements]; the page reads each part from kAnswerPath + token,
+    // and parses it as "[" + part + "]" when elements is 1, else as it is.
     void answered_in_parts(int call_id, bool ok, const QString& parts);
     void emitted(int handler_id, const QString& json);
 

@@ -2,17 +2,18 @@
 // invoke(cmd, args) -> Promise; callbacks by id for events. Calls made before
 // the channel to the back end is ready are queued and sent once it is.
 // A large answer does not cross the channel: the channel brings one-time
-// tokens, the answer's parts are read from the application's own scheme, and
-// an array answer is parsed a piece at a time so the page keeps painting.
+// tokens, the answer's parts are read from the application's own scheme (by
+// a Worker, which also decodes them), and an array answer is parsed a part
+// at a time between frames so the page keeps painting.
 (function () {
   'use strict';
   if (window.__VANTREL_SHELL__) return;
 
   const ANSWER_URL = 'app://localhost/__answer/';
   const UNREADABLE = 'The answer of the back end could not be read.';
-  // Parsing stops for the page's other work once a slice has run this long.
-  const SLICE_MS = 8;
-  const PARTS_IN_FLIGHT = 4;
+  // Parts asked for and not yet parsed; the page's intake is about the same
+  // with one or eight, a few keep the pipe full while one is parsed.
+  const PARTS_AHEAD = 4;
 
   const pendingCalls = new Map();
   const callbacks = new Map();
@@ -25,20 +26,6 @@
     let text = '';
     for (let i = 0; i < bytes.length; i += 1) text += String.fromCharCode(bytes[i]);
     return btoa(text);
-  }
-
-  // The text of one part of an answer.
-  function readPart(token) {
-    return new Promise(function (resolve, reject) {
-      const request = new window.XMLHttpRequest();
-      request.open('GET', ANSWER_URL + token);
-      request.onload = function () {
-        if (request.status === 200) resolve(request.responseText);
-        else reject(UNREADABLE);
-      };
-      request.onerror = function () { reject(UNREADABLE); };
-      request.send();
-    });
   }
 
   // Lets the page paint and handle input before the next slice of work.
@@ -54,41 +41,244 @@
     };
   })();
 
-  // Appends the elements of the part's pieces (flat [start, end, ...] ranges
-  // of whole array elements) to `elements`, a slice at a time.
-  async function parsePieces(text, pieces, elements) {
-    // Offsets that do not fit the text: the part is still whole elements.
-    if (pieces[pieces.length - 1] !== text.length) pieces = [0, text.length];
-    let sliceEnd = 0;
-    for (let next = 0; next < pieces.length; next += 2) {
-      if (performance.now() >= sliceEnd) {
-        await nextTurn();
-        sliceEnd = performance.now() + SLICE_MS;
-      }
-      const part = JSON.parse('[' + text.slice(pieces[next], pieces[next + 1]) + ']');
-      for (let i = 0; i < part.length; i += 1) elements.push(part[i]);
+  // Runs in a Worker: reads parts as bytes and decodes them there, so the
+  // page's thread only parses ready texts. Messages in: { reading, tokens,
+  // indices, arrays } to start (indices: each token's part in the answer),
+  // { reading } when the page is done with one of its parts, { reading, done }
+  // at the end. Out: { reading, index, text, decodeMs } or { reading, failed }.
+  function partReader(answerUrl, ahead) {
+    const decoder = new TextDecoder();
+    const readings = new Map();
+    function readNext(reading) {
+      const state = readings.get(reading);
+      if (!state || state.next >= state.tokens.length) return;
+      const token = state.tokens[state.next];
+      const index = state.indices[state.next];
+      state.next += 1;
+      // The scheme serves XMLHttpRequest, not fetch.
+      const request = new XMLHttpRequest();
+      request.open('GET', answerUrl + token);
+      request.responseType = 'arraybuffer';
+      request.onload = function () {
+        if (request.status !== 200) return failed();
+        if (!readings.has(reading)) return;
+        const began = performance.now();
+        const text = decoder.decode(request.response);
+        // A run of whole array elements becomes a JSON text of its own here,
+        // so the page parses it without a copy.
+        self.postMessage({
+          reading: reading, index: index, text: state.arrays ? '[' + text + ']' : text,
+          decodeMs: performance.now() - began,
+        });
+      };
+      const failed = function () {
+        if (!readings.delete(reading)) return;
+        self.postMessage({ reading: reading, failed: true });
+      };
+      request.onerror = failed;
+      request.send();
     }
+    self.onmessage = function (event) {
+      const message = event.data;
+      if (message.tokens) {
+        readings.set(message.reading,
+          { tokens: message.tokens, indices: message.indices, arrays: message.arrays, next: 0 });
+        for (let k = 0; k < ahead; k += 1) readNext(message.reading);
+      } else if (message.done) {
+        readings.delete(message.reading);
+      } else {
+        readNext(message.reading);
+      }
+    };
   }
 
-  // parts: [[token, pieces], ...]; a single part without pieces is one JSON text.
-  async function readParts(parts) {
-    if (parts.length === 1 && parts[0][1].length === 0) return JSON.parse(await readPart(parts[0][0]));
-    const elements = [];
-    // Parts travel while earlier ones are parsed; each comes through a small
-    // pipe that only drains between slices, so several are kept in flight.
-    const reading = [];
-    const startReading = function (k) {
-      if (k >= parts.length) return;
-      reading[k] = readPart(parts[k][0]);
-      reading[k].catch(function () { /* seen when awaited */ });
-    };
-    for (let k = 0; k < PARTS_IN_FLIGHT; k += 1) startReading(k);
-    for (let k = 0; k < parts.length; k += 1) {
-      const text = await reading[k];
-      reading[k] = null;
-      startReading(k + PARTS_IN_FLIGHT);
-      await parsePieces(text, parts[k][1], elements);
+  // The Workers that read parts, made on the first large answer; none when
+  // the page cannot have them (its reads then run on the page's thread).
+  // One Worker's thread both takes in and decodes, and is the slower end of
+  // the pipe; two keep up with what the page takes in.
+  const READERS = 2;
+  let readers;
+  let nextReading = 1;
+  const readings = new Map();  // reading -> message handler
+  function partWorkers() {
+    if (readers !== undefined) return readers;
+    readers = [];
+    try {
+      const source = '(' + partReader.toString() + ')(' + JSON.stringify(ANSWER_URL) + ','
+        + Math.ceil(PARTS_AHEAD / READERS) + ');';
+      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      for (let k = 0; k < READERS; k += 1) {
+        const worker = new Worker(url);
+        worker.onmessage = function (event) {
+          const handler = readings.get(event.data.reading);
+          if (handler) handler(event.data);
+        };
+        worker.onerror = function () {
+          // What was asked of it cannot be asked again; later answers go the page's way.
+          readers = [];
+          readings.forEach(function (handler, reading) { handler({ reading: reading, failed: true }); });
+        };
+        readers.push(worker);
+      }
+    } catch (error) {
+      readers = [];
     }
+    return readers;
+  }
+
+  // The text of one part, read on the page's thread.
+  function readPartHere(token) {
+    return new Promise(function (resolve, reject) {
+      const request = new window.XMLHttpRequest();
+      request.open('GET', ANSWER_URL + token);
+      request.onload = function () {
+        if (request.status === 200) resolve(request.responseText);
+        else reject(UNREADABLE);
+      };
+      request.onerror = function () { reject(UNREADABLE); };
+      request.send();
+    });
+  }
+
+  // Starts reading the parts; onText(index, text) in any order, onFailed()
+  // once. Answers parsed(index) to call when a part's text is no longer held.
+  function readTexts(tokens, arrays, onText, onFailed) {
+    const workers = partWorkers();
+    if (workers.length > 0) {
+      // Part k goes to Worker k % n, each reading its own parts in order.
+      const reading = nextReading++;
+      const timing = { decodeMs: 0 };
+      const count = Math.min(workers.length, tokens.length);
+      const end = function () {
+        readings.delete(reading);
+        for (let w = 0; w < count; w += 1) workers[w].postMessage({ reading: reading, done: true });
+      };
+      readings.set(reading, function (message) {
+        if (message.failed) {
+          end();
+          onFailed();
+        } else {
+          timing.decodeMs += message.decodeMs;
+          onText(message.index, message.text);
+        }
+      });
+      for (let w = 0; w < count; w += 1) {
+        const indices = [];
+        for (let k = w; k < tokens.length; k += count) indices.push(k);
+        const own = indices.map(function (k) { return tokens[k]; });
+        workers[w].postMessage({ reading: reading, tokens: own, indices: indices, arrays: arrays });
+      }
+      return {
+        reader: count + ' worker' + (count > 1 ? 's' : ''),
+        timing: timing,
+        parsed: function (index) {
+          if (index < tokens.length - 1) workers[index % count].postMessage({ reading: reading });
+          else end();
+        },
+      };
+    }
+    let next = 0;
+    const readNext = function () {
+      if (next >= tokens.length) return;
+      const index = next++;
+      readPartHere(tokens[index]).then(function (text) {
+        onText(index, arrays ? '[' + text + ']' : text);
+      }, onFailed);
+    };
+    for (let k = 0; k < PARTS_AHEAD; k += 1) readNext();
+    return { reader: 'page', timing: {}, parsed: readNext };
+  }
+
+  // Frames painted while an answer is parsed: a part is parsed only once a
+  // frame has come since the last one, right after it was painted. A hidden
+  // page paints no frames and waits for none.
+  function frameGate() {
+    let frames = 0;
+    let parsedAt = -1;
+    let running = true;
+    let waiting = null;
+    const release = function () {
+      if (!waiting) return;
+      const resolve = waiting;
+      waiting = null;
+      parsedAt = frames;
+      nextTurn().then(resolve);
+    };
+    const onFrame = function () {
+      frames += 1;
+      release();
+      if (running) requestAnimationFrame(onFrame);
+    };
+    requestAnimationFrame(onFrame);
+    document.addEventListener('visibilitychange', release);
+    return {
+      turn: function () {
+        if (frames > parsedAt || document.visibilityState === 'hidden') {
+          parsedAt = frames;
+          return Promise.resolve();
+        }
+        return new Promise(function (resolve) { waiting = resolve; });
+      },
+      stop: function () {
+        running = false;
+        document.removeEventListener('visibilitychange', release);
+      },
+    };
+  }
+
+  // parts: [[token, elements], ...]: elements is 1 for a run of whole array
+  // elements (the answer is their concatenation) and 0 for one JSON text.
+  async function readParts(parts) {
+    const arrays = parts[0][1] === 1;
+    const texts = new Array(parts.length);
+    let failed = false;
+    let wake = null;
+    const source = readTexts(parts.map(function (part) { return part[0]; }), arrays, function (index, text) {
+      texts[index] = text;
+      if (wake) wake();
+    }, function () {
+      failed = true;
+      if (wake) wake();
+    });
+    const arrived = function (k) {
+      return new Promise(function (resolve) {
+        wake = function () {
+          if (texts[k] === undefined && !failed) return;
+          wake = null;
+          resolve();
+        };
+        wake();
+      });
+    };
+    if (!arrays) {
+      await arrived(0);
+      if (failed) throw UNREADABLE;
+      source.parsed(0);
+      return JSON.parse(texts[0]);
+    }
+    const timing = { parts: parts.length, parseMs: 0, longestParseMs: 0, reader: source.reader };
+    const elements = [];
+    const gate = frameGate();
+    try {
+      for (let k = 0; k < parts.length; k += 1) {
+        await arrived(k);
+        if (failed) throw UNREADABLE;
+        if (k === parts.length - 1) performance.mark('vantrel:answer-received');
+        await gate.turn();
+        const began = performance.now();
+        const part = JSON.parse(texts[k]);
+        texts[k] = null;
+        source.parsed(k);
+        for (let i = 0; i < part.length; i += 1) elements.push(part[i]);
+        const took = performance.now() - began;
+        timing.parseMs += took;
+        timing.longestParseMs = Math.max(timing.longestParseMs, took);
+      }
+    } finally {
+      gate.stop();
+    }
+    timing.decodeMs = source.timing.decodeMs;
+    performance.mark('vantrel:answer-parsed', { detail: timing });
     return elements;
   }
 
@@ -96,6 +286,7 @@
     const call = pendingCalls.get(id);
     if (!call) return;
     pendingCalls.delete(id);
+    performance.mark('vantrel:answer-parts');
     new Promise(function (resolve) { resolve(readParts(JSON.parse(partsJson))); })
       .then(function (value) {
         if (ok) call.resolve(value); else call.reject(value);
