@@ -11,6 +11,7 @@ import { doubleConnectionEnv, doubleMissingReason, startDouble } from '../lib/td
 import { startDisplay } from '../lib/display.js';
 import { waitFor } from '../lib/util.js';
 import { installPageProbe } from './pageProbe.js';
+import { networkAgentOff } from '../lib/load_probe.js';
 
 const { values } = parseArgs({
   options: { cases: { type: 'string', default: '2000' }, tries: { type: 'string', default: '5' } },
@@ -130,7 +131,7 @@ async function main() {
     page.setDefaultTimeout(LOAD_TIMEOUT_MS);
     // puppeteer turns the network agent on, and it halves what the page takes in per second; a
     // user's window has no debugger attached.
-    await page._client().send('Network.disable');
+    await networkAgentOff(page);
     // The page loads the cases when it starts; that first load is not timed.
     await untilInPage(page, () => document.querySelector('.caseRow') !== null, 'the first load');
     await page.evaluateOnNewDocument(installPageProbe);
