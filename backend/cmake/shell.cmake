@@ -2,6 +2,8 @@
 # embedded front end.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets WebEngineCore WebEngineWidgets WebChannel)
 pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
+# The display is tried before Qt, which aborts when it cannot open it.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 set(VANTREL_RENDERER_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../renderer)
 set(VANTREL_DIST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../dist/renderer)
@@ -75,6 +77,8 @@ add_library(vantrel_shell STATIC
     ${VANTREL_SRC}/platform/shell/shell_app.cpp
     ${VANTREL_SRC}/platform/shell/bridge.hpp
     ${VANTREL_SRC}/platform/shell/bridge.cpp
+    ${VANTREL_SRC}/platform/shell/gui_gate.cpp
+    ${VANTREL_SRC}/platform/shell/display_check.cpp
     ${VANTREL_SRC}/platform/shell/asset_scheme.hpp
     ${VANTREL_SRC}/platform/shell/asset_scheme.cpp
     ${VANTREL_SRC}/platform/shell/answer_reply.hpp
@@ -83,7 +87,7 @@ add_library(vantrel_shell STATIC
     ${VANTREL_SRC}/platform/shell/resources.qrc)
 target_link_libraries(vantrel_shell PUBLIC
     vantrel_answers vantrel_commands vantrel_brotli vantrel_platform_qt_dialogs
-    Qt6::Widgets Qt6::WebEngineWidgets Qt6::WebChannel)
+    Qt6::Widgets Qt6::WebEngineWidgets Qt6::WebChannel PkgConfig::XCB)
 # AppHandle::emit would clash with Qt's keyword macros.
 target_compile_definitions(vantrel_shell PUBLIC QT_NO_KEYWORDS)
 
@@ -103,6 +107,9 @@ endif()
 vantrel_add_test(answers_test
     SOURCES ${VANTREL_TESTS}/shell/answers_test.cpp
     LIBS vantrel_answers)
+vantrel_add_test(gui_gate_test
+    SOURCES ${VANTREL_TESTS}/shell/gui_gate_test.cpp ${VANTREL_SRC}/platform/shell/gui_gate.cpp
+    LIBS Qt6::Core)
 vantrel_add_test(asset_table_test
     SOURCES ${VANTREL_TESTS}/shell/asset_table_test.cpp
     LIBS vantrel_assets vantrel_brotli)

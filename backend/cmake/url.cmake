@@ -1,6 +1,6 @@
-# Opening links: our own WHATWG URL parser (IDNA through libidn2), the check
+# Opening links: our own WHATWG URL parser (IDNA through ICU), the check
 # of external links and the hand-off to the desktop's default browser.
-pkg_check_modules(LIBIDN2 REQUIRED IMPORTED_TARGET libidn2)
+pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
 
 add_library(vantrel_url STATIC
     ${VANTREL_SRC}/platform/url/url_parser.cpp
@@ -10,7 +10,7 @@ add_library(vantrel_url STATIC
     ${VANTREL_SRC}/platform/url/percent_encode.cpp
     ${VANTREL_SRC}/platform/browser.cpp
     ${VANTREL_SRC}/app/external_url.cpp)
-target_link_libraries(vantrel_url PUBLIC vantrel_core PRIVATE PkgConfig::LIBIDN2)
+target_link_libraries(vantrel_url PUBLIC vantrel_core PRIVATE PkgConfig::ICU_UC)
 
 vantrel_add_test(vantrel_url_tests
     SOURCES

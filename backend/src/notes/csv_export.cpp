@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "text/utf8.hpp"
 
@@ -27,10 +28,15 @@ CsvWriter::CsvWriter(CsvWriter&& other) noexcept : fd_(other.fd_), buffer_(other
     other.used_ = 0;
 }
 
-CsvWriter::~CsvWriter() {
-    if (fd_ < 0) return;
-    (void)flush();
-    ::close(fd_);
+CsvWriter::~CsvWriter() { (void)close(); }
+
+Result<void> CsvWriter::close() {
+    if (fd_ < 0) return success();
+    Result<void> flushed = flush();
+    const int fd = std::exchange(fd_, -1);
+    // Linux releases the descriptor even when close fails, so it is never retried.
+    if (::close(fd) != 0 && flushed) return Error(system_error_text(errno));
+    return flushed;
 }
 
 Result<void> CsvWriter::flush() {
@@ -104,6 +110,7 @@ Result<std::optional<std::string>> export_all_notes_csv(NoteStore& store, const 
         if (auto r = writer->write_record(fields); !r) return std::move(r).error();
     }
     if (auto r = writer->flush(); !r) return std::move(r).error();
+    if (auto r = writer->close(); !r) return std::move(r).error();
     return std::optional<std::string>(utf8::to_valid_lossy(path.string()));
 }
 

@@ -31,6 +31,9 @@ public:
 
     Result<void> write_record(const std::array<std::string_view, 4>& fields);
     Result<void> flush();
+    // Flushes and closes; a network or quota file system may report a failed
+    // write only here. The descriptor is released either way.
+    Result<void> close();
 
 private:
     Result<void> put(std::string_view bytes);

@@ -70,11 +70,19 @@ void open_dialog(const std::shared_ptr<PendingAnswer>& pending) {
 
 }  // namespace
 
-Result<std::optional<std::filesystem::path>> choose_csv_save_path() {
+Result<std::optional<std::filesystem::path>> choose_csv_save_path(const GuiPoster& post_to_gui) {
+    auto pending = std::make_shared<PendingAnswer>();
+    const auto show = [pending] { open_dialog(pending); };
+    // The shell's own poster is called from command tasks only; it never
+    // touches the application object once shutdown has begun.
+    if (post_to_gui) {
+        if (!post_to_gui(show)) return Error("The save dialog cannot be shown.");
+        return pending->wait();
+    }
+
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (app == nullptr) return Error("The save dialog cannot be shown: no graphical application is running.");
 
-    auto pending = std::make_shared<PendingAnswer>();
     if (QThread::currentThread() == app->thread()) {
         // Called on the GUI thread itself: wait in a local event loop instead of blocking it.
         open_dialog(pending);
@@ -82,9 +90,7 @@ Result<std::optional<std::filesystem::path>> choose_csv_save_path() {
         while (!pending->done()) loop.processEvents(QEventLoop::WaitForMoreEvents);
         return pending->wait();
     }
-    const bool posted =
-        QMetaObject::invokeMethod(app, [pending] { open_dialog(pending); }, Qt::QueuedConnection);
-    if (!posted) return Error("The save dialog cannot be shown.");
+    if (!QMetaObject::invokeMethod(app, show, Qt::QueuedConnection)) return Error("The save dialog cannot be shown.");
     return pending->wait();
 }
 

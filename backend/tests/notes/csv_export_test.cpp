@@ -86,6 +86,33 @@ TEST(CsvWriter, FullDiskGivesTheSystemText) {
     EXPECT_EQ(written.error().outermost(), "No space left on device");
 }
 
+// A file system that reports a failed write only when the file is closed (a
+// network or quota one) cannot be had here; a descriptor that close refuses
+// stands in for it, so the test shows the writer answers what close says.
+TEST(CsvWriter, FailedCloseIsAnError) {
+    TempFolder folder;
+    const int fd = ::open((folder.path() / "out.csv").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
+    CsvWriter writer(fd);
+    ASSERT_TRUE(writer.write_record({"a", "b", "c", "d"}));
+    ASSERT_TRUE(writer.flush());
+    ASSERT_EQ(::close(fd), 0);
+    auto closed = writer.close();
+    ASSERT_FALSE(closed);
+    EXPECT_EQ(closed.error().outermost(), "Bad file descriptor");
+    EXPECT_TRUE(writer.close());  // already released: nothing left to report
+}
+
+TEST(CsvWriter, CloseWritesOutTheBufferAndReportsItsFailure) {
+    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) GTEST_SKIP() << "no /dev/full";
+    CsvWriter writer(fd);
+    ASSERT_TRUE(writer.write_record({"a", "b", "c", "d"}));  // still in the buffer
+    auto closed = writer.close();
+    ASSERT_FALSE(closed);
+    EXPECT_EQ(closed.error().outermost(), "No space left on device");
+}
+
 class NotesExport : public ::testing::Test {
 protected:
     void SetUp() override { store = NoteStore::open_in_folder(folder.path() / "data").value(); }
@@ -145,6 +172,15 @@ TEST_F(NotesExport, FileThatCannotBeCreatedGivesTheSystemText) {
     auto answer = export_all_notes_csv(*store, choose(folder.path() / "gone" / "notes.csv"));
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error().outermost(), "No such file or directory");
+}
+
+// Everything fits the buffer, so the disk refuses only at the final write.
+TEST_F(NotesExport, LateWriteFailureAnswersTheErrorNotThePath) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    store->add("C-1", "short note").value();
+    auto answer = export_all_notes_csv(*store, choose("/dev/full"));
+    ASSERT_FALSE(answer) << answer.value().value_or("(null)");
+    EXPECT_EQ(answer.error().outermost(), "No space left on device");
 }
 
 TEST_F(NotesExport, UnreadableStoreGivesItsMessageAndTouchesNoFile) {

@@ -1,7 +1,7 @@
 // Differential test: every input of the corpus through Node's URL (which
 // follows the URL Standard) and through our parser, which must agree.
-// Known divergences (libidn2's stricter IDNA2008 rules, a slip of Node's
-// parser) are listed with both answers, and must still read exactly so.
+// Known divergences (where Node's parser strays from the Standard) are listed
+// with both answers, and must still read exactly so.
 // Usage: node compare_with_node.mjs <url_dump binary> <corpus.jsonl> <known_divergences.json>
 import { readFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';

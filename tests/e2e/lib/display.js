@@ -16,8 +16,13 @@ async function startXvfb() {
   let stderr = '';
   xvfb.stderr.on('data', (chunk) => { stderr += chunk; });
   let text = '';
+  // A busy machine with many servers running may take a while to find a free number;
+  // a server that never reports is ended, or it would hold the test file open.
   const number = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`Xvfb gave no display within 10 s: ${stderr}`)), 10_000);
+    const timer = setTimeout(() => {
+      xvfb.kill('SIGKILL');
+      reject(new Error(`Xvfb gave no display within 30 s: ${stderr}`));
+    }, 30_000);
     xvfb.stdio[3].on('data', (chunk) => {
       text += chunk;
       if (text.includes('\n')) { clearTimeout(timer); resolve(text.trim()); }

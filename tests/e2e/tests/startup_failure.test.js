@@ -1,6 +1,8 @@
 // A notes store that cannot be created ends start-up with exit code 101 and the
-// set-up hook's message on standard error.
+// set-up hook's message on standard error; so does a display that cannot be
+// opened, with the shell's own failure line.
 import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -39,5 +41,37 @@ for (const { name, layout, reason } of cases) {
     const line = app.stderr.split('\n').find((l) => l.startsWith(SETUP_FAILURE));
     assert.ok(line, `no line starting with the set-up failure on stderr:\n${app.stderr}`);
     reason(line.slice(SETUP_FAILURE.length));
+  });
+}
+
+const RUN_FAILURE = 'error while running application: ';
+
+// A display number that no X server of this machine serves.
+function unservedDisplay() {
+  for (let n = 987; ; n += 1) {
+    if (!existsSync(`/tmp/.X11-unix/X${n}`) && !existsSync(`/tmp/.X${n}-lock`)) return `:${n}`;
+  }
+}
+
+for (const { name, env, reason } of [
+  {
+    name: 'DISPLAY names an X server that does not exist',
+    env: () => ({ DISPLAY: unservedDisplay() }),
+    reason: (text, env) => assert.equal(text, `could not connect to display ${env.DISPLAY}: no X server accepts the connection`),
+  },
+  {
+    name: 'DISPLAY is not set',
+    env: () => ({ DISPLAY: undefined }),
+    reason: (text) => assert.equal(text, 'no display to open the window on (DISPLAY is not set)'),
+  },
+]) {
+  test(`start-up ends with 101 and the shell's failure line when ${name}`, needsApp, async (t) => {
+    const chosen = env();
+    const app = await startApp(t, display(), { env: chosen, debug: false });
+    const result = await app.waitExit({ timeoutMs: 30_000 });
+    assert.deepEqual({ code: result.code, signal: result.signal }, { code: 101, signal: null }, app.stderr);
+    const line = app.stderr.split('\n').find((l) => l.startsWith(RUN_FAILURE));
+    assert.ok(line, `no line starting with the shell's failure on stderr:\n${app.stderr}`);
+    reason(line.slice(RUN_FAILURE.length), chosen);
   });
 }

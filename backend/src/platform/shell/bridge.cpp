@@ -1,8 +1,6 @@
 #include "platform/shell/bridge.hpp"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -53,17 +51,11 @@ std::string parts_text(const std::vector<std::string>& tokens, const std::vector
     return text + "]";
 }
 
-// Runs fn on the GUI thread; the application outlives every command task.
-template <class Fn>
-void on_gui_thread(Fn fn) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
-}
-
 }  // namespace
 
 ShellBridge::ShellBridge(const AppContext& context, std::vector<std::string> component_prefixes,
                          CommandEnvironment& env, std::function<bool(CommandEnvironment&, Invocation)> router,
-                         std::shared_ptr<AnswerStore> answers, QObject* parent)
+                         std::shared_ptr<AnswerStore> answers, std::shared_ptr<GuiGate> gate, QObject* parent)
     : QObject(parent),
       context_(context),
       component_prefixes_(std::move(component_prefixes)),
@@ -71,6 +63,7 @@ ShellBridge::ShellBridge(const AppContext& context, std::vector<std::string> com
       env_(env),
       router_(std::move(router)),
       answers_(std::move(answers)),
+      gate_(std::move(gate)),
       channel_answer_limit_(channel_answer_limit()) {}
 
 ShellBridge::~ShellBridge() { answers_->begin_page(); }
@@ -94,13 +87,16 @@ void ShellBridge::answer(int call_id, bool ok, const Json& value) {
 
 Responder ShellBridge::responder_for(int call_id) {
     // Answers come from worker threads; only small texts reach the GUI thread.
-    // An answer for a page that has since been replaced is dropped.
-    const auto send = [self = QPointer<ShellBridge>(this), answers = answers_, page = answers_->page(), call_id,
-                       limit = channel_answer_limit_](bool ok, std::string json) {
+    // An answer for a page that has since been replaced, or one that comes
+    // after shutdown has begun, is dropped.
+    const auto send = [self = QPointer<ShellBridge>(this), answers = answers_, gate = gate_, page = answers_->page(),
+                       call_id, limit = channel_answer_limit_](bool ok, std::string json) {
+        if (!gate->is_open()) return;
         if (json.size() <= limit) {
-            return on_gui_thread([self, answers, page, call_id, ok, json = std::move(json)]() {
+            gate->post([self, answers, page, call_id, ok, json = std::move(json)]() {
                 if (self && answers->page() == page) Q_EMIT self->answered(call_id, ok, QString::fromStdString(json));
             });
+            return;
         }
         const std::vector<AnswerPart> parts = answer_parts(json, kPartBytes);
         std::vector<std::pair<std::size_t, std::size_t>> ranges;
@@ -108,10 +104,11 @@ Responder ShellBridge::responder_for(int call_id) {
         std::optional<std::vector<std::string>> tokens = answers->keep(page, std::move(json), ranges);
         if (!tokens) return;
         std::string text = parts_text(*tokens, parts);
-        on_gui_thread([self, answers, page, call_id, ok, tokens = std::move(*tokens), text = std::move(text)]() {
+        const bool posted = gate->post([self, answers, page, call_id, ok, tokens = *tokens, text = std::move(text)]() {
             if (!self || answers->page() != page) return answers->drop(tokens);
             Q_EMIT self->answered_in_parts(call_id, ok, QString::fromStdString(text));
         });
+        if (!posted) answers->drop(*tokens);
     };
     return Responder{
         [send](std::string json) { send(true, std::move(json)); },
@@ -176,16 +173,6 @@ void ShellBridge::run_shell_command(const std::string& command, const std::strin
     if (command == "plugin:app|version") return answer(call_id, true, context_.config.version);
     if (command == "plugin:app|name") return answer(call_id, true, context_.config.product_name);
     answer(call_id, false, not_found(command));
-}
-
-void ShellBridge::emit_event(const std::string& event, const Json& payload) {
-    QPointer<ShellBridge> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, event, json = payload.dump()]() {
-            if (self) self->deliver_event(event, json);
-        },
-        Qt::QueuedConnection);
 }
 
 void ShellBridge::deliver_event(const std::string& event, const std::string& payload_json) {

@@ -14,6 +14,7 @@
 #include "core/json.hpp"
 #include "app/router.hpp"
 #include "platform/shell/answer_store.hpp"
+#include "platform/shell/gui_gate.hpp"
 
 class QWebEnginePage;
 
@@ -24,7 +25,7 @@ class ShellBridge : public QObject {
 public:
     ShellBridge(const AppContext& context, std::vector<std::string> component_prefixes, CommandEnvironment& env,
                 std::function<bool(CommandEnvironment&, Invocation)> router, std::shared_ptr<AnswerStore> answers,
-                QObject* parent = nullptr);
+                std::shared_ptr<GuiGate> gate, QObject* parent = nullptr);
     // The window is gone: answers nobody read are dropped.
     ~ShellBridge() override;
 
@@ -34,8 +35,8 @@ public:
     // calls of the old page.
     void page_load_started();
 
-    // Thread-safe: queues delivery to every listener of the event.
-    void emit_event(const std::string& event, const Json& payload);
+    // GUI thread: hands the event to every listener of it.
+    void deliver_event(const std::string& event, const std::string& payload_json);
 
 public Q_SLOTS:
     void invoke(const QString& command, const QString& kind, const QString& body, int call_id);
@@ -53,7 +54,6 @@ private:
     void answer(int call_id, bool ok, const Json& value);
     Responder responder_for(int call_id);
     void run_shell_command(const std::string& command, const std::string& body, int call_id);
-    void deliver_event(const std::string& event, const std::string& payload_json);
 
     const AppContext& context_;
     std::vector<std::string> component_prefixes_;
@@ -62,6 +62,7 @@ private:
     std::function<bool(CommandEnvironment&, Invocation)> router_;
     QWebEnginePage* page_ = nullptr;
     std::shared_ptr<AnswerStore> answers_;
+    std::shared_ptr<GuiGate> gate_;
     std::size_t channel_answer_limit_;
 
     struct Listener {

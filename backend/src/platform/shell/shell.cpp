@@ -25,6 +25,8 @@
 #include "platform/runtime.hpp"
 #include "platform/shell/asset_scheme.hpp"
 #include "platform/shell/bridge.hpp"
+#include "platform/shell/display_check.hpp"
+#include "platform/shell/gui_gate.hpp"
 #include "platform/shell/heartbeat.hpp"
 #include "platform/shell/shell_app.hpp"
 #include "platform/state_registry.hpp"
@@ -140,12 +142,8 @@ ShellBuilder& ShellBuilder::invoke_handler(CommandRouter handler) {
 }
 
 Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> process_args) {
-    // Qt ends the process itself when it finds no display; say why instead.
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if ((platform.isEmpty() || platform.startsWith("xcb")) && qgetenv("DISPLAY").isEmpty() &&
-        qgetenv("WAYLAND_DISPLAY").isEmpty()) {
-        return Error("no display to open the window on (DISPLAY is not set)");
-    }
+    // Qt ends the process itself when it cannot open the display; say why instead.
+    if (auto display = check_display(); !display) return display;
     register_asset_scheme();
 
     // Qt sees only the program name: the arguments stay for the installer.
@@ -163,10 +161,12 @@ Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> proc
     std::shared_ptr<self_update::Updater> updater;
     if (make_updater) updater = make_updater(context);
 
+    // Closed once the event loop has ended, before anything the tasks reach through it is destroyed.
+    const std::shared_ptr<GuiGate> gate = GuiGate::open(&application);
     Runtime runtime;
     runtime.detach_at_exit();
     StateRegistry registry;
-    ShellApp app(context, std::move(process_args), std::move(updater));
+    ShellApp app(context, std::move(process_args), std::move(updater), gate);
     CommandEnvironment env{app, registry, runtime};
 
     std::vector<std::string> prefixes;
@@ -204,7 +204,7 @@ Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> proc
             window->setMinimumSize(cfg.min_width, cfg.min_height);
             window->resize(cfg.width, cfg.height);
 
-            auto* bridge = new ShellBridge(context, prefixes, env, router, answers, page);
+            auto* bridge = new ShellBridge(context, prefixes, env, router, answers, gate, page);
             bridge->attach_page(page);
             app.attach_bridge(bridge);
             auto* channel = new QWebChannel(page);
@@ -228,6 +228,10 @@ Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> proc
         Qt::QueuedConnection);
 
     application.exec();
+    // Command tasks still running may answer or send events from now on:
+    // those are dropped, and nothing queued before runs any more.
+    gate->close();
+    app.attach_bridge(nullptr);
     // Close the page and its profile, then shut the web engine down with the
     // application object: only that shutdown writes the local storage changes
     // of the last seconds to disk. Then end without waiting for running command tasks.

@@ -1,6 +1,8 @@
 #include "platform/url/host.hpp"
 
-#include <idn2.h>
+#include <unicode/uidna.h>
+
+#include <cstdint>
 
 #include <memory>
 #include <string_view>
@@ -49,42 +51,57 @@ std::optional<Host> parse_opaque_host(std::u32string_view input) {
     return Host(percent_encode(input, EncodeSet::C0Control));
 }
 
-// UTS #46 maps the ideographic and full-width full stops to '.'; doing that first lets
-// a domain that is ASCII apart from them take the path without libidn2, whose
-// IDNA2008 hyphen rules would refuse labels such as "-" that the standard allows.
-std::string map_full_stops(const std::string& domain) {
-    static constexpr std::string_view kStops[] = {"\u3002", "\uFF0E", "\uFF61"};
-    std::string out;
-    out.reserve(domain.size());
-    for (std::size_t i = 0; i < domain.size();) {
-        bool mapped = false;
-        for (const auto stop : kStops)
-            if (std::string_view(domain).substr(i, stop.size()) == stop) {
-                out += '.';
-                i += stop.size();
-                mapped = true;
-                break;
-            }
-        if (!mapped) out += domain[i++];
+// The URL Standard's UTS #46 settings: CheckBidi and CheckJoiners on,
+// CheckHyphens, UseSTD3ASCIIRules and VerifyDnsLength off, non-transitional.
+// Immutable once opened, and ICU allows sharing it between threads.
+const UIDNA* url_standard_idna() {
+    static const std::unique_ptr<UIDNA, decltype(&uidna_close)> idna = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UIDNA* opened = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
+                                            UIDNA_NONTRANSITIONAL_TO_UNICODE,
+                                        &status);
+        return std::unique_ptr<UIDNA, decltype(&uidna_close)>(U_SUCCESS(status) ? opened : nullptr, &uidna_close);
+    }();
+    return idna.get();
+}
+
+// ICU reports these even with the checks above off; the settings of the URL
+// Standard ignore them (hyphen positions, DNS lengths, empty labels).
+constexpr uint32_t kIgnoredErrors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
+                                    UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
+                                    UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+
+std::optional<std::string> uts46_to_ascii(const std::string& domain) {
+    const UIDNA* idna = url_standard_idna();
+    if (idna == nullptr || domain.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
+    std::string out(domain.size() * 4 + 64, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode status = U_ZERO_ERROR;
+        UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+        const int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
+                                                      out.data(), static_cast<int32_t>(out.size()), &info, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.assign(static_cast<std::size_t>(length), '\0');
+            continue;
+        }
+        if (U_FAILURE(status) || (info.errors & ~kIgnoredErrors) != 0) return std::nullopt;
+        out.resize(static_cast<std::size_t>(length));
+        return out;
     }
-    return out;
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<std::string> domain_to_ascii(const std::string& domain) {
-    std::string ascii = map_full_stops(domain);
-    if (!needs_idna(ascii)) {
+    std::string ascii;
+    if (!needs_idna(domain)) {
+        ascii = domain;
         for (char& c : ascii) c = ascii_lower(c);
+    } else if (auto mapped = uts46_to_ascii(domain)) {
+        ascii = std::move(*mapped);
     } else {
-        // Non-transitional UTS #46 processing without the STD3 rules; libidn2 also
-        // checks joiners and bidi rules, and round-trips "xn--" labels.
-        uint8_t* output = nullptr;
-        const int rc = idn2_lookup_u8(reinterpret_cast<const uint8_t*>(domain.c_str()), &output,
-                                      IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
-        std::unique_ptr<uint8_t, decltype(&idn2_free)> owned(output, &idn2_free);
-        if (rc != IDN2_OK || output == nullptr) return std::nullopt;
-        ascii = reinterpret_cast<const char*>(output);
+        return std::nullopt;
     }
     if (ascii.empty()) return std::nullopt;
     return ascii;
@@ -102,7 +119,7 @@ std::optional<Host> parse_host(std::u32string_view input, bool is_opaque) {
     std::string bytes;
     for (const char32_t c : input) utf8::append(bytes, c);
     const std::string domain = utf8::to_valid_lossy(percent_decode(bytes));
-    // A NUL would end the text early for libidn2; it is forbidden anyway.
+    // A NUL is forbidden anyway; refusing it first keeps it away from IDNA.
     if (domain.find('\0') != domain.npos) return std::nullopt;
     auto ascii = domain_to_ascii(domain);
     if (!ascii) return std::nullopt;
