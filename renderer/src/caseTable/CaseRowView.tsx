@@ -1,39 +1,35 @@
-import { Fragment, memo, useCallback } from 'react';
-import { flexRender, type Row } from '@tanstack/react-table';
+import { Fragment, memo } from 'react';
 import type { CaseSummary } from '../types';
-import './columnMeta';
+import type { CaseColumn } from './columns';
 
 interface CaseRowViewProps {
-  row: Row<CaseSummary>;
+  item: CaseSummary;
   index: number;
-  start: number;
+  /** From the row's place in the flow to its place in the list. */
+  shift: number;
   selected: boolean;
   template: string;
   minWidth: number;
-  /** Changes whenever the visible columns or their order change, so the row redraws its cells. */
-  columnsKey: string;
-  measureRef: (element: HTMLElement | null) => void;
+  /** The visible columns in order; a new list redraws the cells. */
+  columns: readonly CaseColumn[];
   onSelectCase: (caseNumber: string) => void;
 }
 
-/** One case row; memoized so that scrolling redraws only the rows that come into view. */
+/** One case row; memoized so that scrolling, typing and sorting redraw only the rows whose case or place changed. */
 export const CaseRowView = memo(function CaseRowView({
-  row,
+  item,
   index,
-  start,
+  shift,
   selected,
   template,
   minWidth,
-  measureRef,
+  columns,
   onSelectCase,
 }: CaseRowViewProps) {
-  const caseNumber = row.original.caseNumber;
-  // A recycled element shows another index: a new callback makes the virtualizer measure it again.
-  const measure = useCallback((element: HTMLElement | null) => measureRef(element), [measureRef, index]);
+  const caseNumber = item.caseNumber;
   return (
     <button
       type="button"
-      ref={measure}
       className={`caseRow${selected ? ' selected' : ''}`}
       role="option"
       id={`case-row-${caseNumber}`}
@@ -41,12 +37,12 @@ export const CaseRowView = memo(function CaseRowView({
       data-case={caseNumber}
       aria-selected={selected}
       tabIndex={selected ? 0 : -1}
-      style={{ transform: `translateY(${start}px)`, gridTemplateColumns: template, minWidth }}
+      style={{ transform: `translateY(${shift}px)`, gridTemplateColumns: template, minWidth }}
       onClick={() => onSelectCase(caseNumber)}
     >
       {/* Each cell's own element is the grid item: fewer elements to lay out while scrolling. */}
-      {row.getVisibleCells().map((cell) => (
-        <Fragment key={cell.column.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</Fragment>
+      {columns.map((column) => (
+        <Fragment key={column.id}>{column.cell(item)}</Fragment>
       ))}
     </button>
   );

@@ -316,4 +316,20 @@ describe('CaseTable', () => {
     expect(list.scrollTop).toBe(0);
     expect(selected()).toBe('N37');
   });
+
+  it('places the rows 38 px apart, 48 px in the narrow layout, without measuring them', async () => {
+    render(<Harness />);
+    const inner = () => document.querySelector('.caseListInner') as HTMLElement;
+    expect(inner().style.height).toBe(`${4 * 38}px`);
+    document.documentElement.classList.add('narrowLayout');
+    try {
+      await waitFor(() => expect(inner().style.height).toBe(`${4 * 48}px`));
+      const shifts = [...document.querySelectorAll<HTMLElement>('.caseRow')]
+        .sort((a, b) => Number(a.dataset.index) - Number(b.dataset.index))
+        .map((row, place) => Number(row.dataset.index) * 48 - place * 48 - Number(/-?\d+/.exec(row.style.transform)?.[0]));
+      expect(shifts).toEqual([0, 0, 0, 0]);
+    } finally {
+      document.documentElement.classList.remove('narrowLayout');
+    }
+  });
 });

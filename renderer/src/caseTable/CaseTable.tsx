@@ -1,12 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
-import {
-  getCoreRowModel,
-  getFilteredRowModel,
-  getSortedRowModel,
-  useReactTable,
-  type SortingState,
-} from '@tanstack/react-table';
+import { getCoreRowModel, useReactTable, type SortingState } from '@tanstack/react-table';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { DEFAULT_FILTERS, type CaseFilterState, type FilterOptions } from '../cases';
 import { FilterIcon, SearchIcon } from '../icons/Icon';
@@ -14,17 +8,19 @@ import type { CaseSummary } from '../types';
 import { CaseRowView } from './CaseRowView';
 import { ColumnPicker } from './ColumnPicker';
 import './columnMeta';
-import { columnFiltersFor, isHeaderFilterActive } from './columnFilters';
-import type { ColumnId } from './columns';
+import { columnFiltersFor, isHeaderFilterActive, passesColumnFilters } from './columnFilters';
+import { caseColumn, type CaseColumn, type ColumnId } from './columns';
 import { WIDTH_SAMPLE_ROWS, fitColumnWidths, gridTemplate, preferredColumnWidth, totalRowWidth } from './columnWidths';
 import { HeaderFilterMenu } from './HeaderFilterMenu';
 import type { FilterChange } from './headerMenus';
 import { DEFAULT_SORTING } from './sorting';
-import { TABLE_COLUMNS } from './tableColumns';
+import { SortKeys, rowsInOrder, sortKindsFor, sortedPositions } from './sortIndex';
+import { TABLE_COLUMNS, TABLE_COLUMNS_WITHOUT_ROWS } from './tableColumns';
 import { useColumnArrangement } from './useColumnArrangement';
 import { useElementWidth, useScrollbarWidth } from './useElementWidth';
+import { useRowHeight } from './useRowHeight';
 import { useTablePopovers } from './useTablePopovers';
-import { nextUniverse, rowsInData, type RowUniverse } from './rowUniverse';
+import { nextUniverse, type RowUniverse } from './rowUniverse';
 
 export interface CaseTableProps {
   data: CaseSummary[];
@@ -36,10 +32,17 @@ export interface CaseTableProps {
   onFilterChange: FilterChange;
 }
 
-const ROW_ESTIMATE_PX = 38;
 const OVERSCAN_ROWS = 8;
-const ignoreProposedFilters = () => {};
-const rowId = (item: CaseSummary) => item.caseNumber;
+const NO_DATA: CaseSummary[] = [];
+
+/**
+ * The rows in the order of their slots, not of their places. Each row lies in the flow at its
+ * slot and is moved to its place by a transform: no element moves in the document while
+ * scrolling, and a row, a layout root of its own, is laid out alone when it shows another case.
+ */
+function inSlotOrder<T extends { index: number }>(items: readonly T[], slots: number): T[] {
+  return [...items].sort((a, b) => (a.index % slots) - (b.index % slots));
+}
 
 export function CaseTable({
   data,
@@ -63,39 +66,51 @@ export function CaseTable({
     [assignees, types, statuses, tags, createdAge, deadline],
   );
 
+  // Typing, presets and the Overdue filter narrow or widen a list drawn from the same loaded
+  // cases; the sort keys and the sorted order of those cases are kept across such changes.
   const universeRef = useRef<RowUniverse<CaseSummary> | null>(null);
   const universe = useMemo(() => {
     universeRef.current = nextUniverse(universeRef.current, data);
     return universeRef.current;
   }, [data]);
+  const sortKeys = useMemo(() => new SortKeys(universe.all), [universe]);
 
+  const shown = useMemo(() => {
+    if (columnFilters.length === 0) return data;
+    const now = new Date();
+    return data.filter((item) => passesColumnFilters(item, columnFilters, now));
+  }, [data, columnFilters]);
+  const kindsNow = useMemo(() => sortKindsFor(sorting, shown), [sorting, shown]);
+  const kindsKey = JSON.stringify(kindsNow);
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const kinds = useMemo(() => kindsNow, [kindsKey]);
+  const order = useMemo(() => sortedPositions(sortKeys, sorting, kinds), [sortKeys, sorting, kinds]);
+  const rows = useMemo(() => rowsInOrder(sortKeys, order, shown), [sortKeys, order, shown]);
+
+  // The model keeps columns, their arrangement and the sort state; it is given no rows.
   const table = useReactTable({
-    data: universe.all as CaseSummary[],
-    columns: TABLE_COLUMNS,
+    data: NO_DATA,
+    columns: rows.length > 0 ? TABLE_COLUMNS : TABLE_COLUMNS_WITHOUT_ROWS,
     state: {
       sorting,
       columnVisibility: arrangement.columnVisibility,
       columnOrder: arrangement.columnOrder,
-      columnFilters,
     },
     onSortingChange: setSorting,
     onColumnVisibilityChange: arrangement.onColumnVisibilityChange,
     onColumnOrderChange: arrangement.onColumnOrderChange,
-    onColumnFiltersChange: ignoreProposedFilters,
     getCoreRowModel: getCoreRowModel(),
-    getFilteredRowModel: getFilteredRowModel(),
-    getSortedRowModel: getSortedRowModel(),
-    getRowId: rowId,
   });
 
-  const sortedRows = table.getRowModel().rows;
-  const rows = useMemo(() => rowsInData(sortedRows, universe, data), [sortedRows, universe, data]);
   const visibleColumns = table.getVisibleLeafColumns();
   const visibleIds = useMemo(() => visibleColumns.map((column) => column.id as ColumnId), [visibleColumns]);
-  const columnsKey = visibleIds.join(' ');
+  const shownColumns = useMemo(
+    () => visibleIds.map((id) => caseColumn(id)).filter((column): column is CaseColumn => column !== undefined),
+    [visibleIds],
+  );
 
   const preferredWidths = useMemo(() => {
-    const cases = rows.slice(0, WIDTH_SAMPLE_ROWS).map((row) => row.original);
+    const cases = rows.slice(0, WIDTH_SAMPLE_ROWS);
     return Object.fromEntries(visibleIds.map((id) => [id, preferredColumnWidth(id, cases)])) as Record<ColumnId, number>;
   }, [rows, visibleIds]);
   // The rows share the width with the list's scroll bar; fitting them into the rest keeps a
@@ -109,21 +124,30 @@ export function CaseTable({
   const template = useMemo(() => gridTemplate(widths), [widths]);
   const totalWidth = useMemo(() => totalRowWidth(widths), [widths]);
 
+  const rowHeight = useRowHeight();
   const virtualizer = useVirtualizer({
     count: rows.length,
     getScrollElement: () => listRef.current,
-    estimateSize: () => ROW_ESTIMATE_PX,
+    estimateSize: () => rowHeight,
     overscan: OVERSCAN_ROWS,
   });
+  const placedHeight = useRef(rowHeight);
+  useLayoutEffect(() => {
+    if (placedHeight.current === rowHeight) return;
+    placedHeight.current = rowHeight;
+    virtualizer.measure();
+  }, [rowHeight, virtualizer]);
 
   // Rows are drawn in recycled elements, one per position in the window, so sorting, filtering
   // and scrolling update texts instead of building new rows, and a focused row stays in place.
+  // With as many slots as the window has rows, a row that scrolls out hands its element to the
+  // one that scrolls in: no element is added or removed, so only the changed rows are laid out.
   const virtualItems = virtualizer.getVirtualItems();
-  const slotCount = useRef(64);
-  while (slotCount.current < virtualItems.length) slotCount.current *= 2;
+  const slotCount = useRef(1);
+  slotCount.current = Math.max(slotCount.current, virtualItems.length);
 
   const selectedIndex = useMemo(
-    () => (selectedCaseNumber === null ? -1 : rows.findIndex((row) => row.id === selectedCaseNumber)),
+    () => (selectedCaseNumber === null ? -1 : rows.findIndex((item) => item.caseNumber === selectedCaseNumber)),
     [rows, selectedCaseNumber],
   );
 
@@ -177,7 +201,7 @@ export function CaseTable({
     if (rows.length === 0) return;
     const next = selectedIndex < 0 ? 0 : Math.min(rows.length - 1, Math.max(0, selectedIndex + step));
     focusSelectedRow.current = true;
-    onSelectCase((rows[next] as (typeof rows)[number]).id);
+    onSelectCase((rows[next] as CaseSummary).caseNumber);
   };
 
   const headerRef = useRef<HTMLDivElement>(null);
@@ -205,7 +229,8 @@ export function CaseTable({
         />
       </div>
       <div className="caseTableHeaderScroller" ref={headerRef}>
-        <div className="listHeader" role="row" style={{ gridTemplateColumns: template, minWidth: totalWidth }}>
+        {/* The header spans the list's scroll bar too; as wide again as that bar, it scrolls as far sideways as the rows. */}
+        <div className="listHeader" role="row" style={{ gridTemplateColumns: template, minWidth: totalWidth + scrollbarWidth }}>
           {visibleColumns.map((column) => {
             const meta = column.columnDef.meta;
             const end = meta?.align === 'end';
@@ -285,20 +310,19 @@ export function CaseTable({
       >
         {rows.length > 0 ? (
           <div className="caseListInner" style={{ height: virtualizer.getTotalSize(), width: innerWidth, position: 'relative' }}>
-            {virtualItems.map((item) => {
-              const row = rows[item.index];
-              if (!row) return null;
+            {inSlotOrder(virtualItems, slotCount.current).map((slot, place) => {
+              const item = rows[slot.index];
+              if (!item) return null;
               return (
                 <CaseRowView
-                  key={item.index % slotCount.current}
-                  row={row}
-                  index={item.index}
-                  start={item.start}
-                  selected={row.id === selectedCaseNumber}
+                  key={slot.index % slotCount.current}
+                  item={item}
+                  index={slot.index}
+                  shift={slot.start - place * rowHeight}
+                  selected={item.caseNumber === selectedCaseNumber}
                   template={template}
                   minWidth={totalWidth}
-                  columnsKey={columnsKey}
-                  measureRef={virtualizer.measureElement}
+                  columns={shownColumns}
                   onSelectCase={onSelectCase}
                 />
               );

@@ -2,14 +2,15 @@
 import type { ColumnFiltersState } from '@tanstack/react-table';
 import {
   createdAgeLevel,
-  effectiveDeadline,
+  effectiveDeadlineTime,
+  filterTagsOf,
   isDueSoon,
   isPastDue,
   splitFilterTags,
   type CaseFilterState,
 } from '../cases';
 import type { CaseSummary } from '../types';
-import type { HeaderFilterId } from './columns';
+import { caseColumn, type HeaderFilterId } from './columns';
 import { HEADER_MENUS } from './headerMenus';
 import { splitCellList } from './splitCellList';
 
@@ -59,8 +60,50 @@ export function matchesDeadlineColumn(item: CaseSummary, choice: unknown, now: D
     case 'past-due':
       return isPastDue(item, now);
     default:
-      return effectiveDeadline(item, now) === null;
+      return effectiveDeadlineTime(item, now) === null;
   }
+}
+
+const tagPieceCache = new WeakMap<CaseSummary, ReadonlySet<string>>();
+
+/** The pieces of a case's tags by either splitter, split once per case object. */
+function tagPieces(item: CaseSummary): ReadonlySet<string> {
+  let pieces = tagPieceCache.get(item);
+  if (pieces === undefined) {
+    pieces = new Set([...splitCellList(item.tags), ...filterTagsOf(item)]);
+    tagPieceCache.set(item, pieces);
+  }
+  return pieces;
+}
+
+/** Whether a case passes every column filter of the list (as the table model's filtering does). */
+export function passesColumnFilters(item: CaseSummary, columnFilters: ColumnFiltersState, now: Date): boolean {
+  for (const { id, value } of columnFilters) {
+    switch (id) {
+      case 'assignee':
+      case 'type':
+      case 'status':
+        if (!matchesValueList(caseColumn(id)?.value(item), value as string[])) return false;
+        break;
+      case 'tags': {
+        const chosen = value as string[];
+        if (chosen.length > 0) {
+          const pieces = tagPieces(item);
+          if (!chosen.some((tag) => pieces.has(tag))) return false;
+        }
+        break;
+      }
+      case 'created':
+        if (!matchesCreatedColumn(item, value, now)) return false;
+        break;
+      case 'deadline':
+        if (!matchesDeadlineColumn(item, value, now)) return false;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
 }
 
 /** Whether a header's filter restricts (its filter button shows a dot). */

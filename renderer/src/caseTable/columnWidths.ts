@@ -1,6 +1,6 @@
 // Column widths: each column's preferred width from its texts, then fitted into the room there is.
 import type { CaseSummary } from '../types';
-import { COLUMN_MAX_WIDTHS, COLUMN_WIDTH_TEXT, caseColumn, type ColumnId } from './columns';
+import { caseColumn, type ColumnId } from './columns';
 
 /** Rows looked at for a preferred width; the rest of a long list does not change the layout. */
 export const WIDTH_SAMPLE_ROWS = 200;
@@ -13,14 +13,14 @@ const CELL_PADDING = 28;
 export function preferredColumnWidth(id: ColumnId, rows: readonly CaseSummary[]): number {
   const definition = caseColumn(id);
   if (!definition) return 0;
-  const widthText = COLUMN_WIDTH_TEXT[id];
+  const { widthText, maxWidth } = definition;
   let chars = definition.label.length;
   const sample = Math.min(rows.length, WIDTH_SAMPLE_ROWS);
   for (let index = 0; index < sample; index += 1) {
     chars = Math.max(chars, widthText(rows[index] as CaseSummary).length);
   }
   const width = CHAR_WIDTH * chars + CELL_PADDING;
-  return Math.min(COLUMN_MAX_WIDTHS[id], Math.max(definition.minWidth, width));
+  return Math.min(maxWidth, Math.max(definition.minWidth, width));
 }
 
 const minWidthOf = (id: ColumnId) => caseColumn(id)?.minWidth ?? 0;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { nextUniverse, rowsInData } from './rowUniverse';
+import { nextUniverse } from './rowUniverse';
 
 const a = { id: 'a' };
 const b = { id: 'b' };
@@ -21,12 +21,5 @@ describe('row universe', () => {
     expect(next.all).toBe(reloaded);
     expect(next.members.has(a)).toBe(false);
     expect(nextUniverse(nextUniverse(null, [a]), [a, b]).all).toEqual([a, b]);
-  });
-
-  it('picks the rows of the data in sorted order', () => {
-    const universe = nextUniverse(null, [a, b, c]);
-    const sorted = [c, a, b].map((original) => ({ original }));
-    expect(rowsInData(sorted, universe, [a, c]).map((row) => row.original)).toEqual([c, a]);
-    expect(rowsInData(sorted, universe, universe.all)).toBe(sorted);
   });
 });

@@ -2,7 +2,7 @@
  * The rows the table model is built on. Typing in the search box, switching presets or the
  * Overdue filter only narrow or widen a list drawn from the same loaded cases; rebuilding and
  * re-sorting the table model for each of those costs far more than keeping the model of all
- * the cases seen and picking the current ones out of its sorted rows.
+ * the cases seen and picking the current ones out of their sorted order.
  */
 export interface RowUniverse<T> {
   all: readonly T[];
@@ -13,15 +13,4 @@ export interface RowUniverse<T> {
 export function nextUniverse<T>(previous: RowUniverse<T> | null, data: readonly T[]): RowUniverse<T> {
   if (previous && (previous.all === data || data.every((item) => previous.members.has(item)))) return previous;
   return { all: data, members: new Set(data) };
-}
-
-/** The sorted rows of the universe that belong to `data`, in their sorted order. */
-export function rowsInData<R extends { original: T }, T>(
-  sorted: readonly R[],
-  universe: RowUniverse<T>,
-  data: readonly T[],
-): readonly R[] {
-  if (data === universe.all) return sorted;
-  const wanted = new Set(data);
-  return sorted.filter((row) => wanted.has(row.original));
 }

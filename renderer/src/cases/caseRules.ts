@@ -23,12 +23,68 @@ export function isOpenCase(item: CaseSummary): boolean {
   return openStatus(item.status);
 }
 
+// The date texts of a case, read once: filters, sorting and cells ask for them many times over.
+const createdTimes = new WeakMap<CaseSummary, number | null>();
+const deadlineTexts = new WeakMap<CaseSummary, { own: number | null; milestones: readonly number[] }>();
+
+/** Created time, or null for an empty or unreadable text. */
+function createdTime(item: CaseSummary): number | null {
+  let time = createdTimes.get(item);
+  if (time === undefined) {
+    time = parseDateStrict(item.createdDate)?.getTime() ?? null;
+    createdTimes.set(item, time);
+  }
+  return time;
+}
+
+/** The case's own deadline time and the dates of its milestones text. */
+function deadlineDates(item: CaseSummary) {
+  let dates = deadlineTexts.get(item);
+  if (dates === undefined) {
+    dates = {
+      own: parseDateStrict(item.deadline)?.getTime() ?? null,
+      milestones: milestoneDates(item.milestones).map((date) => date.getTime()),
+    };
+    deadlineTexts.set(item, dates);
+  }
+  return dates;
+}
+
+/** Created time for sorting: an empty or unreadable date counts as 1 January 1970 UTC. */
+export function createdSortTime(item: CaseSummary): number {
+  return createdTime(item) ?? 0;
+}
+
+interface DayMarks {
+  start: number;
+  end: number;
+  sixMonths: number;
+  twelveMonths: number;
+}
+
+let lastDay: DayMarks | null = null;
+
+/** Today's midnight and the age markers of the day that `now` falls on, kept for that day. */
+function dayMarks(now: Date): DayMarks {
+  const time = now.getTime();
+  if (lastDay && time >= lastDay.start && time < lastDay.end) return lastDay;
+  const start = startOfDay(now);
+  lastDay = {
+    start: start.getTime(),
+    end: localMidnight(start.getFullYear(), start.getMonth(), start.getDate() + 1).getTime(),
+    sixMonths: monthsBefore(now, 6).getTime(),
+    twelveMonths: monthsBefore(now, 12).getTime(),
+  };
+  return lastDay;
+}
+
 export function createdAgeLevel(item: CaseSummary, now: Date = new Date()): AgeLevel | null {
   if (!isOpenCase(item)) return null;
-  const created = parseDateStrict(item.createdDate);
-  if (!created) return null;
-  if (created.getTime() <= monthsBefore(now, 12).getTime()) return 'danger';
-  if (created.getTime() <= monthsBefore(now, 6).getTime()) return 'warn';
+  const created = createdTime(item);
+  if (created === null) return null;
+  const marks = dayMarks(now);
+  if (created <= marks.twelveMonths) return 'danger';
+  if (created <= marks.sixMonths) return 'warn';
   return null;
 }
 
@@ -66,21 +122,36 @@ export function milestoneDates(text: string | null | undefined): Date[] {
   return dates;
 }
 
-/** The deadline written in a milestones text: the earliest date still ahead, else the latest one. */
-export function deadlineFromMilestones(text: string | null | undefined, now: Date = new Date()): Date | null {
-  const nowMs = now.getTime();
-  let earliestAhead: Date | null = null;
-  let latest: Date | null = null;
-  for (const date of milestoneDates(text)) {
-    if (date.getTime() >= nowMs && (!earliestAhead || date < earliestAhead)) earliestAhead = date;
-    if (!latest || date > latest) latest = date;
+/** Of milestone times: the earliest one still ahead of `nowMs`, else the latest one. */
+function deadlineAmong(times: readonly number[], nowMs: number): number | null {
+  let earliestAhead: number | null = null;
+  let latest: number | null = null;
+  for (const time of times) {
+    if (time >= nowMs && (earliestAhead === null || time < earliestAhead)) earliestAhead = time;
+    if (latest === null || time > latest) latest = time;
   }
   return earliestAhead ?? latest;
 }
 
+/** The deadline written in a milestones text: the earliest date still ahead, else the latest one. */
+export function deadlineFromMilestones(text: string | null | undefined, now: Date = new Date()): Date | null {
+  const time = deadlineAmong(
+    milestoneDates(text).map((date) => date.getTime()),
+    now.getTime(),
+  );
+  return time === null ? null : new Date(time);
+}
+
+/** The time of the case's own deadline if readable, else of the one its milestones give. */
+export function effectiveDeadlineTime(item: CaseSummary, now: Date = new Date()): number | null {
+  const dates = deadlineDates(item);
+  return dates.own ?? deadlineAmong(dates.milestones, now.getTime());
+}
+
 /** The case's own deadline if readable, else the one its milestones give. */
 export function effectiveDeadline(item: CaseSummary, now: Date = new Date()): Date | null {
-  return parseDateStrict(item.deadline) ?? deadlineFromMilestones(item.milestones, now);
+  const time = effectiveDeadlineTime(item, now);
+  return time === null ? null : new Date(time);
 }
 
 let deadlineFormat: Intl.DateTimeFormat | undefined;
@@ -94,10 +165,10 @@ export function formatDeadline(item: CaseSummary, now: Date = new Date()): strin
 
 /** Whole days from today's midnight to the deadline; halves round upward. */
 export function daysUntilDeadline(item: CaseSummary, now: Date = new Date()): number | null {
-  const deadline = effectiveDeadline(item, now);
-  if (!deadline) return null;
+  const deadline = effectiveDeadlineTime(item, now);
+  if (deadline === null) return null;
   // + 0 turns the -0 of a rounded -0.5 into 0.
-  return Math.round((deadline.getTime() - startOfDay(now).getTime()) / DAY_MS) + 0;
+  return Math.round((deadline - dayMarks(now).start) / DAY_MS) + 0;
 }
 
 /** Whole days since the created day, never below 0. */
@@ -122,15 +193,15 @@ export function deadlineBadge(item: CaseSummary, now: Date = new Date()): Deadli
 
 export function isPastDue(item: CaseSummary, now: Date = new Date()): boolean {
   if (!isOpenCase(item)) return false;
-  const deadline = effectiveDeadline(item, now);
-  return deadline !== null && deadline.getTime() < startOfDay(now).getTime();
+  const deadline = effectiveDeadlineTime(item, now);
+  return deadline !== null && deadline < dayMarks(now).start;
 }
 
 export function isDueSoon(item: CaseSummary, days: number = DUE_SOON_DAYS, now: Date = new Date()): boolean {
   if (!isOpenCase(item)) return false;
-  const deadline = effectiveDeadline(item, now);
-  if (!deadline) return false;
-  const ahead = deadline.getTime() - startOfDay(now).getTime();
+  const deadline = effectiveDeadlineTime(item, now);
+  if (deadline === null) return false;
+  const ahead = deadline - dayMarks(now).start;
   return ahead >= 0 && ahead <= days * DAY_MS;
 }
 
@@ -141,7 +212,7 @@ export function matchesDeadlineFilter(item: CaseSummary, choice: string, now: Da
     case 'past-due':
       return isPastDue(item, now);
     case 'no-deadline':
-      return effectiveDeadline(item, now) === null;
+      return effectiveDeadlineTime(item, now) === null;
     default:
       return true;
   }

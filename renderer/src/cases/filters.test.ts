@@ -12,7 +12,7 @@ import {
 } from './filters';
 import { splitFilterTags } from './listFilters';
 import { TYPE_PRESETS, presetTypesFor, typeGroupTabs } from './presets';
-import { matchesSearch, searchIndexFor } from './search';
+import { matchesSearch, searchHits, searchIndexFor } from './search';
 
 beforeEach(() => {
   freezeClock(2025, 2, 15);
@@ -71,6 +71,32 @@ describe('search', () => {
     ['nobody', false],
   ])('query %j matches: %s', (query, expected) => {
     expect(matchesSearch(searched, query)).toBe(expected);
+  });
+});
+
+describe('searchHits over a list', () => {
+  const list = [
+    makeCase({ caseNumber: 'AB-1', mainPerson: makeRow({ fullName: 'Ann Lee' }), importedHistoryNotes: [makeNote({ msgId: 'ZZ9' })] }),
+    makeCase({ caseNumber: 'CD-2', mainPerson: makeRow({ fullName: 'Bo Kim' }) }),
+    makeCase({ caseNumber: 'EF-3', importedHistoryNotes: [makeNote({ note: 'Called\u0000back' })] }),
+  ];
+
+  it.each([
+    ['ann', [1, 0, 0]],
+    ['  KIM ', [0, 1, 0]],
+    ['-', [1, 1, 1]],
+    // The end of one case's text and the start of the next are not one text.
+    ['zz9 cd-2', [0, 0, 0]],
+    ['zz9', [1, 0, 0]],
+    ['called\u0000back', [0, 0, 1]],
+    ['nobody', [0, 0, 0]],
+  ])('query %j', (query, expected) => {
+    expect([...(searchHits(list, query) ?? [])]).toEqual(expected);
+    expect(list.map((item) => (matchesSearch(item, query) ? 1 : 0))).toEqual(expected);
+  });
+
+  it('answers null, every case, for a blank query', () => {
+    expect(searchHits(list, '   ')).toBeNull();
   });
 });
 

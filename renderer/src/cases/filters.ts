@@ -10,13 +10,13 @@ import {
 } from './caseRules';
 import {
   LIST_FILTERS,
+  filterTagsOf,
   noListFilterValues,
   offeredValues,
-  splitFilterTags,
   type FilterOptions,
   type ListFilterValues,
 } from './listFilters';
-import { matchesSearch } from './search';
+import { searchHits } from './search';
 import { ALL_PRESET } from './presets';
 
 export interface CaseFilterState extends ListFilterValues {
@@ -48,28 +48,53 @@ export function applyCaseFilters(
   presetTypes: readonly string[] = [],
   now: Date = new Date(),
 ): CaseSummary[] {
+  return applyChoiceFilters(applyQuickFilters(cases, filters, presetTypes, now), filters, now);
+}
+
+/**
+ * The filters the case table leaves to the list: search text, preset and the Overdue quick
+ * filter. The search scans one string of all the cases' search texts.
+ */
+export function applyQuickFilters(
+  cases: readonly CaseSummary[],
+  filters: Pick<CaseFilterState, 'searchQuery' | 'overdueOnly'>,
+  presetTypes: readonly string[] = [],
+  now: Date = new Date(),
+): CaseSummary[] {
+  const preset = new Set(presetTypes);
+  const found = searchHits(cases, filters.searchQuery);
+  const result: CaseSummary[] = [];
+  cases.forEach((item, index) => {
+    if (found !== null && found[index] === 0) return;
+    if (preset.size > 0 && !preset.has(item.type)) return;
+    if (filters.overdueOnly && !(isOpenCase(item) && isOverdueCase(item, now))) return;
+    result.push(item);
+  });
+  return result;
+}
+
+/** The six choices that the case table applies as its column filters. */
+export function applyChoiceFilters(
+  cases: readonly CaseSummary[],
+  filters: Pick<CaseFilterState, 'assignees' | 'statuses' | 'types' | 'tags' | 'deadline' | 'createdAge'>,
+  now: Date = new Date(),
+): CaseSummary[] {
   const assignees = new Set(filters.assignees);
   const statuses = new Set(filters.statuses);
   const types = new Set(filters.types);
   const tags = new Set(filters.tags);
-  const preset = new Set(presetTypes);
+  if (assignees.size + statuses.size + types.size + tags.size === 0 && filters.deadline === 'all' && filters.createdAge === 'all') {
+    return [...cases];
+  }
   return cases.filter(
     (item) =>
       (assignees.size === 0 || assignees.has(item.assignee)) &&
       (statuses.size === 0 || statuses.has(item.status)) &&
       (types.size === 0 || types.has(item.type)) &&
-      (tags.size === 0 || splitFilterTags(item.tags).some((tag) => tags.has(tag))) &&
-      (preset.size === 0 || preset.has(item.type)) &&
+      (tags.size === 0 || filterTagsOf(item).some((tag) => tags.has(tag))) &&
       matchesDeadlineFilter(item, filters.deadline, now) &&
-      matchesCreatedAgeFilter(item, filters.createdAge, now) &&
-      (!filters.overdueOnly || (isOpenCase(item) && isOverdueCase(item, now))) &&
-      matchesSearch(item, filters.searchQuery),
+      matchesCreatedAgeFilter(item, filters.createdAge, now),
   );
-}
-
-/** The state with only search, preset and the Overdue quick filter acting (the table does the rest). */
-export function tableFilterState(filters: CaseFilterState): CaseFilterState {
-  return { ...filters, ...noListFilterValues(), deadline: 'all', createdAge: 'all' };
 }
 
 const collator = new Intl.Collator();

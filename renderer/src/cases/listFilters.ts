@@ -10,6 +10,18 @@ export function splitFilterTags(text: string | null | undefined): string[] {
     .filter((piece) => piece !== '');
 }
 
+const filterTagCache = new WeakMap<CaseSummary, readonly string[]>();
+
+/** The case's tags by splitFilterTags, split once per case object. */
+export function filterTagsOf(item: CaseSummary): readonly string[] {
+  let tags = filterTagCache.get(item);
+  if (tags === undefined) {
+    tags = splitFilterTags(item.tags);
+    filterTagCache.set(item, tags);
+  }
+  return tags;
+}
+
 export type ListFilterKey = 'assignees' | 'statuses' | 'types' | 'tags';
 
 export interface ListFilter {
@@ -53,7 +65,7 @@ export const LIST_FILTERS: readonly ListFilter[] = [
   },
   {
     key: 'tags',
-    valuesOf: (item) => splitFilterTags(item.tags),
+    valuesOf: filterTagsOf,
     headerId: 'tags',
     title: 'Tags',
     sheet: { ariaLabel: 'Filter by tag', pluralNoun: 'tags', dashForEmpty: false },

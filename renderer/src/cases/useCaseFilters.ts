@@ -1,16 +1,17 @@
-import { useCallback, useDeferredValue, useMemo, useState } from 'react';
+import { useCallback, useDeferredValue, useEffect, useMemo, useState } from 'react';
 import type { CaseSummary } from '../types';
 import {
   DEFAULT_FILTERS,
   activeFilterCount as countActiveFilters,
-  applyCaseFilters,
+  applyChoiceFilters,
+  applyQuickFilters,
   caseStats as computeCaseStats,
   filterOptions as computeFilterOptions,
   pruneFilters,
-  tableFilterState,
   type CaseFilterState,
 } from './filters';
 import { presetTypesFor, typeGroupTabs as computeTypeGroupTabs } from './presets';
+import { prepareSearchCorpus } from './search';
 
 export type ListTab = 'cases' | 'notes';
 
@@ -39,20 +40,23 @@ export function useCaseFilters({ cases, activeListTab, selectedCaseNumber }: Use
   const setSearchQuery = useCallback((searchQuery: string) => updateFilters({ searchQuery }), [updateFilters]);
 
   const deferredSearch = useDeferredValue(current.searchQuery);
-  const filtering = useMemo(() => ({ ...current, searchQuery: deferredSearch }), [current, deferredSearch]);
+  useEffect(() => prepareSearchCorpus(cases), [cases]);
 
   const filterOptions = useMemo(() => computeFilterOptions(cases), [cases]);
   const typeGroupTabs = useMemo(() => computeTypeGroupTabs(cases), [cases]);
   const caseStats = useMemo(() => computeCaseStats(cases), [cases]);
   const presetTypes = useMemo(() => presetTypesFor(current.typePreset, cases), [current.typePreset, cases]);
 
-  const visibleCases = useMemo(
-    () => applyCaseFilters(cases, filtering, presetTypes),
-    [cases, filtering, presetTypes],
-  );
+  // The table's list follows only the search, the preset and the Overdue filter, so a header
+  // filter choice leaves it (and the table's work on it) alone; the list pane's list narrows it.
+  const { overdueOnly, assignees, statuses, types, tags, deadline, createdAge } = current;
   const tableCases = useMemo(
-    () => applyCaseFilters(cases, tableFilterState(filtering), presetTypes),
-    [cases, filtering, presetTypes],
+    () => applyQuickFilters(cases, { searchQuery: deferredSearch, overdueOnly }, presetTypes),
+    [cases, deferredSearch, overdueOnly, presetTypes],
+  );
+  const visibleCases = useMemo(
+    () => applyChoiceFilters(tableCases, { assignees, statuses, types, tags, deadline, createdAge }),
+    [tableCases, assignees, statuses, types, tags, deadline, createdAge],
   );
 
   const activeFilterCount = countActiveFilters(current);

@@ -11,6 +11,7 @@ import { connectionEnv, doubleMissingReason, startDouble } from '../lib/tdsDoubl
 import { startDisplay } from '../lib/display.js';
 import { waitFor } from '../lib/util.js';
 import { installPageProbe } from './pageProbe.js';
+import { networkAgentOff } from '../lib/load_probe.js';
 
 const { values } = parseArgs({
   options: { cases: { type: 'string', default: '2000' }, tries: { type: 'string', default: '5' } },
@@ -20,6 +21,8 @@ const TRIES = Number(values.tries);
 const SCROLL_ROWS = 2000;
 // About 11,000 px a second: a fast spin of the wheel.
 const ROWS_PER_FRAME = 5;
+/** One 60 Hz frame and 4 ms of slack. */
+const LATE_FRAME_MS = 20.7;
 const LOAD_TIMEOUT_MS = 180_000;
 
 const median = (list) => {
@@ -28,6 +31,9 @@ const median = (list) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 const ms = (value) => `${value.toFixed(1)} ms`;
+/** A median with the spread of the tries around it. */
+const spread = (list) => `${ms(median(list))} (${Math.min(...list).toFixed(1)}–${Math.max(...list).toFixed(1)})`;
+const percent = (part, whole) => `${((100 * part) / Math.max(1, whole)).toFixed(1)} %`;
 
 /** Runs `act` with the clock armed on the page's next `eventType` and answers event to paint. */
 async function timed(page, eventType, act) {
@@ -122,6 +128,9 @@ async function main() {
       env: connectionEnv(server.port) });
     const page = await app.connect();
     page.setDefaultTimeout(LOAD_TIMEOUT_MS);
+    // puppeteer turns the network agent on, and it halves what the page takes in per second; a
+    // user's window has no debugger attached.
+    await networkAgentOff(page);
     // The page loads the cases when it starts; that first load is not timed.
     await untilInPage(page, () => document.querySelector('.caseRow') !== null, 'the first load');
     await page.evaluateOnNewDocument(installPageProbe);
@@ -133,16 +142,20 @@ async function main() {
     const filter = await headerFilterFigures(page);
     const scroll = await scrollFigures(page);
     const intervals = scroll.flatMap((run) => run.intervals);
-    const late = intervals.filter((interval) => interval > 16.7 + 4).length;
+    const lateOf = (list) => list.filter((interval) => interval > LATE_FRAME_MS).length;
     const size = await page.evaluate(() => ({ width: window.innerWidth, height: window.innerHeight }));
 
-    console.log(`table benchmark: ${CASES} cases, ${TRIES} tries, window ${size.width}x${size.height}, ${count} row elements at rest (medians)`);
-    console.log(`  loadCases answer to first painted rows: ${ms(median(load))}`);
-    console.log(`  search keystroke to painted table:      ${ms(median(search.typed))} (typing a letter), ${ms(median(search.erased))} (erasing it)`);
-    console.log(`  sort toggle to paint:                   ${ms(median(sort))}`);
-    console.log(`  header filter choice to paint:          ${ms(median(filter))}`);
+    console.log(`table benchmark: ${CASES} cases, ${TRIES} tries, window ${size.width}x${size.height}, ${count} row elements at rest`);
+    console.log('  medians (fastest–slowest try), from the input event (or the loadCases answer) to the painted frame:');
+    console.log(`  loadCases answer to first painted rows: ${spread(load)}`);
+    console.log(`  search keystroke to painted table:      ${spread(search.typed)} typing a letter, ${spread(search.erased)} erasing it`);
+    console.log(`  sort toggle to paint:                   ${spread(sort)}`);
+    console.log(`  header filter choice to paint:          ${spread(filter)}`);
     console.log(`  scrolling ${Math.min(SCROLL_ROWS, CASES)} rows (${ROWS_PER_FRAME} a frame, ${scroll.length} runs): ${intervals.length} frames, `
-      + `${late} over one 60 Hz frame (16.7 ms + 4), median frame ${ms(median(intervals))}, worst ${ms(Math.max(...intervals))}`);
+      + `${lateOf(intervals)} (${percent(lateOf(intervals), intervals.length)}) over ${LATE_FRAME_MS} ms `
+      + `(runs: ${scroll.map((run) => percent(lateOf(run.intervals), run.intervals.length)).join(', ')}), `
+      + `median frame ${ms(median(intervals))}, longest ${ms(Math.max(...intervals))} `
+      + `(runs: ${scroll.map((run) => ms(Math.max(...run.intervals))).join(', ')})`);
     console.log(`  row elements in the DOM while scrolling: at most ${Math.max(...scroll.map((run) => run.maxRows))} `
       + `for ${Math.max(...scroll.map((run) => run.visibleRows))} visible rows`);
   } finally {

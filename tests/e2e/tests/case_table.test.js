@@ -137,3 +137,31 @@ test('the picker hides a column and a dragged handle reorders them; both survive
   await waitInPage(second.page, () => document.querySelectorAll('.listHeaderSort').length === 7, 'the reset to bring the defaults back');
   assert.deepEqual(await headerTexts(second.page), DEFAULT_HEADERS);
 });
+
+test('with every column shown, the header stays over its columns at every sideways scroll position', options, async (t) => {
+  const { page } = await openTable(t);
+  await page.click('.columnPickerButton');
+  await page.waitForSelector('.columnPickerMenu');
+  for (const box of await page.$$('.columnPickerOption input:not(:checked)')) await box.click();
+  await waitInPage(page, () => document.querySelectorAll('.listHeaderSort').length === 21, 'all 21 columns to show');
+  await page.keyboard.press('Escape');
+  const overflow = await page.$eval('.caseList', (list) => list.scrollWidth - list.clientWidth);
+  assert.ok(overflow > 100, `the rows are wider than the list (${overflow} px more)`);
+
+  for (const position of [0, 0.5, 1]) {
+    const offsets = await page.evaluate(async (share) => {
+      const list = document.querySelector('.caseList');
+      list.scrollLeft = Math.round(share * (list.scrollWidth - list.clientWidth));
+      list.dispatchEvent(new Event('scroll'));
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      const headers = [...document.querySelectorAll('.listHeader [role="columnheader"]')];
+      const cells = [...document.querySelector('.caseRow').children];
+      // End-aligned cells sit at their column's right edge, the others at its left edge.
+      return headers.map((header, index) => {
+        const edge = cells[index].classList.contains('caseCell--end') ? 'right' : 'left';
+        return Math.round(header.getBoundingClientRect()[edge] - cells[index].getBoundingClientRect()[edge]);
+      });
+    }, position);
+    assert.deepEqual(offsets, offsets.map(() => 0), `header cells over their columns at ${position * 100}% sideways`);
+  }
+});
