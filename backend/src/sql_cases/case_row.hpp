@@ -44,23 +44,55 @@ struct CaseRow {
 
 inline constexpr std::size_t CASE_ROW_FIELD_COUNT = 28;
 
-// The export column each field is read from, in field order.
-inline constexpr std::array<std::string_view, CASE_ROW_FIELD_COUNT> CASE_ROW_COLUMNS = {
-    "case_number", "file_id", "report_number", "assigned_to_name", "first_name", "last_name",
-    "full_name", "email_address", "phone", "mobile_phone", "role", "status", "type",
-    "case_created_date", "notes_file_history", "author_name", "note_subject", "note_status",
-    "date_created_utc", "last_edited_utc", "msg_id", "tags", "milestones", "deadline",
-    "incident_location", "incident_location_specific", "referred_by", "reported_date",
+// Each field's export column and JSON key, in field order.
+struct CaseRowField {
+    std::string_view column;
+    std::string_view json_key;
 };
 
-// The JSON key of each field, in field order.
-inline constexpr std::array<std::string_view, CASE_ROW_FIELD_COUNT> CASE_ROW_JSON_KEYS = {
-    "caseNumber", "fileId", "reportNumber", "assignee", "firstName", "lastName",
-    "fullName", "email", "phone", "mobilePhone", "personRole", "status", "type",
-    "createdDate", "notesFileHistory", "noteAuthorName", "noteSubject", "noteStatus",
-    "noteDateCreatedUtc", "noteLastEditedUtc", "noteMsgId", "tags", "milestones", "deadline",
-    "incidentLocation", "incidentLocationSpecific", "referredBy", "reportedDate",
-};
+inline constexpr std::array<CaseRowField, CASE_ROW_FIELD_COUNT> CASE_ROW_FIELDS = {{
+    {"case_number", "caseNumber"},
+    {"file_id", "fileId"},
+    {"report_number", "reportNumber"},
+    {"assigned_to_name", "assignee"},
+    {"first_name", "firstName"},
+    {"last_name", "lastName"},
+    {"full_name", "fullName"},
+    {"email_address", "email"},
+    {"phone", "phone"},
+    {"mobile_phone", "mobilePhone"},
+    {"role", "personRole"},
+    {"status", "status"},
+    {"type", "type"},
+    {"case_created_date", "createdDate"},
+    {"notes_file_history", "notesFileHistory"},
+    {"author_name", "noteAuthorName"},
+    {"note_subject", "noteSubject"},
+    {"note_status", "noteStatus"},
+    {"date_created_utc", "noteDateCreatedUtc"},
+    {"last_edited_utc", "noteLastEditedUtc"},
+    {"msg_id", "noteMsgId"},
+    {"tags", "tags"},
+    {"milestones", "milestones"},
+    {"deadline", "deadline"},
+    {"incident_location", "incidentLocation"},
+    {"incident_location_specific", "incidentLocationSpecific"},
+    {"referred_by", "referredBy"},
+    {"reported_date", "reportedDate"},
+}};
+
+namespace case_row_detail {
+template <std::string_view CaseRowField::*member>
+constexpr std::array<std::string_view, CASE_ROW_FIELD_COUNT> field_names() {
+    std::array<std::string_view, CASE_ROW_FIELD_COUNT> names{};
+    for (std::size_t i = 0; i < CASE_ROW_FIELD_COUNT; ++i) names[i] = CASE_ROW_FIELDS[i].*member;
+    return names;
+}
+}  // namespace case_row_detail
+
+// The export columns and the JSON keys alone, in field order.
+inline constexpr auto CASE_ROW_COLUMNS = case_row_detail::field_names<&CaseRowField::column>();
+inline constexpr auto CASE_ROW_JSON_KEYS = case_row_detail::field_names<&CaseRowField::json_key>();
 
 // Builds a row from its 28 cell texts (already trimmed, in field order),
 // applying the full-name fallback and turning empty contacts into none.
