@@ -10,7 +10,6 @@ import {
 } from './caseRules';
 import {
   LIST_FILTERS,
-  filterTagsOf,
   noListFilterValues,
   offeredValues,
   type FilterOptions,
@@ -79,19 +78,13 @@ export function applyChoiceFilters(
   filters: Pick<CaseFilterState, 'assignees' | 'statuses' | 'types' | 'tags' | 'deadline' | 'createdAge'>,
   now: Date = new Date(),
 ): CaseSummary[] {
-  const assignees = new Set(filters.assignees);
-  const statuses = new Set(filters.statuses);
-  const types = new Set(filters.types);
-  const tags = new Set(filters.tags);
-  if (assignees.size + statuses.size + types.size + tags.size === 0 && filters.deadline === 'all' && filters.createdAge === 'all') {
-    return [...cases];
-  }
+  const chosen = LIST_FILTERS.map((filter) => ({ filter, values: new Set(filters[filter.key]) })).filter(
+    ({ values }) => values.size > 0,
+  );
+  if (chosen.length === 0 && filters.deadline === 'all' && filters.createdAge === 'all') return [...cases];
   return cases.filter(
     (item) =>
-      (assignees.size === 0 || assignees.has(item.assignee)) &&
-      (statuses.size === 0 || statuses.has(item.status)) &&
-      (types.size === 0 || types.has(item.type)) &&
-      (tags.size === 0 || filterTagsOf(item).some((tag) => tags.has(tag))) &&
+      chosen.every(({ filter, values }) => filter.valuesOf(item).some((value) => values.has(value))) &&
       matchesDeadlineFilter(item, filters.deadline, now) &&
       matchesCreatedAgeFilter(item, filters.createdAge, now),
   );
