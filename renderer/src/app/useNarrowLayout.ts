@@ -1,5 +1,5 @@
-import { useLayoutEffect, useState, useSyncExternalStore, type RefObject } from 'react';
-import { NARROW_LAYOUT_QUERY, isNarrowWindow, needsNarrowLayout } from '../layout';
+import { useSyncExternalStore, type RefObject } from 'react';
+import { NARROW_LAYOUT_QUERY, isNarrowWindow, needsNarrowLayout, useWidthRule } from '../layout';
 
 function subscribe(onChange: () => void): () => void {
   if (typeof window.matchMedia !== 'function') return () => undefined;
@@ -8,25 +8,14 @@ function subscribe(onChange: () => void): () => void {
   return () => query.removeEventListener('change', onChange);
 }
 
+const isWorkspaceTooNarrow = (width: number) => needsNarrowLayout(false, width);
+
 /**
  * Whether the narrow layout applies now: it follows the window's width and the workspace's
  * own width, which the interface zoom shrinks without the window changing.
  */
 export function useNarrowLayout(workspaceRef: RefObject<HTMLElement | null>): boolean {
   const windowIsNarrow = useSyncExternalStore(subscribe, isNarrowWindow, () => false);
-  // Only the verdict is state, so resizing re-renders the page just when it flips.
-  const [workspaceTooNarrow, setWorkspaceTooNarrow] = useState(false);
-
-  useLayoutEffect(() => {
-    const workspace = workspaceRef.current;
-    if (!workspace) return undefined;
-    const measure = () => setWorkspaceTooNarrow(needsNarrowLayout(false, workspace.clientWidth));
-    measure();
-    if (typeof ResizeObserver !== 'function') return undefined;
-    const observer = new ResizeObserver(measure);
-    observer.observe(workspace);
-    return () => observer.disconnect();
-  }, [workspaceRef]);
-
+  const workspaceTooNarrow = useWidthRule(workspaceRef, isWorkspaceTooNarrow, false);
   return windowIsNarrow || workspaceTooNarrow;
 }

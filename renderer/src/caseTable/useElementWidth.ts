@@ -1,17 +1,11 @@
 import { useLayoutEffect, useState, type RefObject } from 'react';
+import { useWidthRule } from '../layout';
+
+const wholeWidth = (width: number) => width;
 
 /** The element's client width: 0 until measured, then again on every size change. */
 export function useElementWidth(ref: RefObject<HTMLElement | null>): number {
-  const [width, setWidth] = useState(0);
-  useLayoutEffect(() => {
-    const element = ref.current;
-    if (!element) return undefined;
-    setWidth(element.clientWidth);
-    const observer = new ResizeObserver(() => setWidth(element.clientWidth));
-    observer.observe(element);
-    return () => observer.disconnect();
-  }, [ref]);
-  return width;
+  return useWidthRule(ref, wholeWidth, 0);
 }
 
 /** Width of the element's vertical scroll bar, measured again whenever the row count changes. */
