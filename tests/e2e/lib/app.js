@@ -61,35 +61,64 @@ function appEnv({ display, home, dataHome, port, extra }) {
  * only look at the exit). Resolves once the process is spawned; use `connect()` for the page.
  */
 export async function launchApp({ display, home, dataHome, env: extra, args = [], debug = true }) {
-  const port = debug ? await freePort() : null;
-  const env = appEnv({ display, home, dataHome, port, extra });
+  // A port found free may be taken again before the engine binds it (another test's double or
+  // program); the engine then says so and serves no debugging, so start again on another port.
+  for (let attempt = 1; ; attempt += 1) {
+    const port = debug ? await freePort() : null;
+    const started = spawnProgram({ args, home, env: appEnv({ display, home, dataHome, port, extra }) });
+    if (!debug || attempt === 3 || (await debuggingOutcome(started, port)) !== 'port taken') {
+      return programHandle(started, port);
+    }
+    try { process.kill(-started.child.pid, 'SIGKILL'); } catch { /* group already gone */ }
+    await within(started.exited, 5000);
+  }
+}
+
+function spawnProgram({ args, home, env }) {
   // Own process group, so the engine's helper processes go with it.
   // cwd is the fresh home: the case source reads .env files relative to it.
   const child = spawn(APP_BINARY, args, { env, cwd: home, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
-  let stdout = '';
-  let stderr = '';
-  child.stdout.on('data', (chunk) => { stdout += chunk; });
-  child.stderr.on('data', (chunk) => { stderr += chunk; });
-  let spawnError = null;
-  const exited = new Promise((resolve) => {
+  const started = { child, env, stdout: '', stderr: '', spawnError: null };
+  child.stdout.on('data', (chunk) => { started.stdout += chunk; });
+  child.stderr.on('data', (chunk) => { started.stderr += chunk; });
+  started.exited = new Promise((resolve) => {
     child.on('exit', (code, signal) => resolve({ code, signal }));
-    child.on('error', (error) => { spawnError = error; resolve({ code: null, signal: null, error: error.message }); });
+    child.on('error', (error) => { started.spawnError = error; resolve({ code: null, signal: null, error: error.message }); });
   });
+  return started;
+}
+
+/** Whether the engine serves debugging on the port: 'listening', 'port taken', or 'unknown'. */
+async function debuggingOutcome(started, port) {
+  const running = () => !started.spawnError && started.child.exitCode === null && started.child.signalCode === null;
+  try {
+    return await waitFor(() => {
+      if (started.stderr.includes(`DevTools listening on ws://127.0.0.1:${port}/`)) return 'listening';
+      if (started.stderr.includes('Cannot start http server for devtools')) return 'port taken';
+      return running() ? null : 'unknown';
+    }, { timeoutMs: START_TIMEOUT_MS, intervalMs: 50, what: 'the debugging server' });
+  } catch {
+    return 'unknown';
+  }
+}
+
+function programHandle(started, port) {
+  const { child, env, exited } = started;
   let browser = null;
 
   const app = {
     child,
     env,
     exited,
-    get stdout() { return stdout; },
-    get stderr() { return stderr; },
-    isRunning: () => !spawnError && child.exitCode === null && child.signalCode === null,
+    get stdout() { return started.stdout; },
+    get stderr() { return started.stderr; },
+    isRunning: () => !started.spawnError && child.exitCode === null && child.signalCode === null,
 
     /** Connects puppeteer and answers the application's page once the bridge is installed. */
     async connect() {
       const browserURL = `http://127.0.0.1:${port}`;
       await waitFor(async () => {
-        if (!app.isRunning()) throw new GiveUp(`the program exited early: ${JSON.stringify(await exited)}\n${stderr}`);
+        if (!app.isRunning()) throw new GiveUp(`the program exited early: ${JSON.stringify(await exited)}\n${started.stderr}`);
         const response = await fetch(`${browserURL}/json/version`);
         return response.ok;
       }, { timeoutMs: START_TIMEOUT_MS, intervalMs: 200, what: 'the remote-debugging endpoint' });
@@ -121,7 +150,7 @@ export async function launchApp({ display, home, dataHome, env: extra, args = []
 
     async waitExit({ timeoutMs = 15_000 } = {}) {
       const result = await within(exited, timeoutMs);
-      if (!result) throw new Error(`the program did not exit within ${timeoutMs} ms\n${stderr}`);
+      if (!result) throw new Error(`the program did not exit within ${timeoutMs} ms\n${started.stderr}`);
       return result;
     },
 
