@@ -116,6 +116,7 @@ function programHandle(started, port) {
 
     /** Connects puppeteer and answers the application's page once the bridge is installed. */
     async connect() {
+      await app.disconnect();
       const browserURL = `http://127.0.0.1:${port}`;
       await waitFor(async () => {
         if (!app.isRunning()) throw new GiveUp(`the program exited early: ${JSON.stringify(await exited)}\n${started.stderr}`);

@@ -20,12 +20,25 @@ before(async () => {
 after(async () => { await server?.stop(); }, { timeout: 10_000 });
 
 test('a page timer keeps firing while 30,000 cases load', options, async (t) => {
-  const { app, page } = await openApp(t, display(), {
+  const opened = await openApp(t, display(), {
     env: { ...connectionEnv(server.port), VANTREL_GUI_HEARTBEAT_MS: '10' },
   });
+  const { app } = opened;
+  let { page } = opened;
   // The page loads the cases by itself at start; measure a load of our own once that one is done.
-  await waitFor(() => page.evaluate(() => document.querySelector('.caseRow') !== null
-    && document.querySelector('.skeletonList') === null), { timeoutMs: 240_000, intervalMs: 1000, what: 'the page\'s own first load' });
+  await waitFor(async () => {
+    try {
+      return await page.evaluate(() => document.querySelector('.caseRow') !== null
+        && document.querySelector('.skeletonList') === null);
+    } catch (error) {
+      // Now and then puppeteer loses the page's frame during this first large load; the page
+      // itself goes on, so take it up again through a fresh connection.
+      if (!/detached Frame/.test(error.message)) throw error;
+      t.diagnostic(`connected again after: ${error.message}`);
+      page = await app.connect();
+      return false;
+    }
+  }, { timeoutMs: 240_000, intervalMs: 1000, what: 'the page\'s own first load' });
   await networkAgentOff(page);
   const from = monotonicMs();
   const load = await timedPageLoad(page);
