@@ -19,6 +19,7 @@ import { TABLE_COLUMNS, TABLE_COLUMNS_WITHOUT_ROWS } from './tableColumns';
 import { useColumnArrangement } from './useColumnArrangement';
 import { useElementWidth, useScrollbarWidth } from './useElementWidth';
 import { useRowHeight } from './useRowHeight';
+import { slotCountFor, slottedRows } from './rowSlots';
 import { useTablePopovers } from './useTablePopovers';
 import { nextUniverse, type RowUniverse } from './rowUniverse';
 
@@ -34,15 +35,6 @@ export interface CaseTableProps {
 
 const OVERSCAN_ROWS = 8;
 const NO_DATA: CaseSummary[] = [];
-
-/**
- * The rows in the order of their slots, not of their places. Each row lies in the flow at its
- * slot and is moved to its place by a transform: no element moves in the document while
- * scrolling, and a row, a layout root of its own, is laid out alone when it shows another case.
- */
-function inSlotOrder<T extends { index: number }>(items: readonly T[], slots: number): T[] {
-  return [...items].sort((a, b) => (a.index % slots) - (b.index % slots));
-}
 
 export function CaseTable({
   data,
@@ -140,11 +132,10 @@ export function CaseTable({
 
   // Rows are drawn in recycled elements, one per position in the window, so sorting, filtering
   // and scrolling update texts instead of building new rows, and a focused row stays in place.
-  // With as many slots as the window has rows, a row that scrolls out hands its element to the
-  // one that scrolls in: no element is added or removed, so only the changed rows are laid out.
-  const virtualItems = virtualizer.getVirtualItems();
-  const slotCount = useRef(1);
-  slotCount.current = Math.max(slotCount.current, virtualItems.length);
+  // The window always holds as many rows as there are slots (the virtualizer's own range is a row
+  // longer or shorter by the scroll position), so no row element comes or goes in mid-list.
+  const slots = slotCountFor(virtualizer.scrollRect?.height ?? 0, rowHeight, OVERSCAN_ROWS);
+  const windowRows = slottedRows(virtualizer.scrollOffset ?? 0, rowHeight, slots, OVERSCAN_ROWS, rows.length);
 
   const selectedIndex = useMemo(
     () => (selectedCaseNumber === null ? -1 : rows.findIndex((item) => item.caseNumber === selectedCaseNumber)),
@@ -310,15 +301,15 @@ export function CaseTable({
       >
         {rows.length > 0 ? (
           <div className="caseListInner" style={{ height: virtualizer.getTotalSize(), width: innerWidth, position: 'relative' }}>
-            {inSlotOrder(virtualItems, slotCount.current).map((slot, place) => {
-              const item = rows[slot.index];
+            {windowRows.map((row) => {
+              const item = rows[row.index];
               if (!item) return null;
               return (
                 <CaseRowView
-                  key={slot.index % slotCount.current}
+                  key={row.slot}
                   item={item}
-                  index={slot.index}
-                  shift={slot.start - place * rowHeight}
+                  index={row.index}
+                  shift={row.shift}
                   selected={item.caseNumber === selectedCaseNumber}
                   template={template}
                   minWidth={totalWidth}
