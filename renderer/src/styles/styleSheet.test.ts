@@ -93,6 +93,17 @@ describe('style sheet', () => {
     expect(styled(className, within)).toBe(true);
   });
 
+  it('ends a status badge too long for its column in an ellipsis, inside the badge', () => {
+    const badge = allRules.filter((rule) => rule.context.length === 0 && rule.selector.trim() === '.badge');
+    const body = badge.map((rule) => rule.body).join(';');
+    // Text in a flex or grid box is an item of its own, which no ellipsis reaches.
+    expect(body).toMatch(/display:\s*inline-block/);
+    expect(body).toMatch(/max-width:\s*100%/);
+    expect(body).toMatch(/overflow:\s*hidden/);
+    expect(body).toMatch(/text-overflow:\s*ellipsis/);
+    expect(body).toMatch(/white-space:\s*nowrap/);
+  });
+
   it('keys the layouts on classes: this engine has no container queries, and zoom narrows the page without the window', () => {
     const contexts = rules(css).flatMap((rule) => rule.context);
     expect(contexts.filter((entry) => entry.startsWith('@container'))).toEqual([]);

@@ -92,7 +92,7 @@ test('zoomed to 1.6 in the smallest window, the page takes the narrow layout and
   assert.ok(seen['.detailPane'].width >= 320 && seen['.detailPane'].right <= seen['.workspace'].right + 0.5, JSON.stringify(seen));
 });
 
-test('a list pane of 420 px is compact and puts the search on a line of its own; a wide one does not', needsDouble, async (t) => {
+test('a list pane of 420 px is compact, puts the search on a line of its own and ends a long status in an ellipsis; a wide one does not', needsDouble, async (t) => {
   const { page } = await openApp(t, display(), { env: connectionEnv(server.port) });
   await waitForRows(page);
   const searchRow = async () => {
@@ -111,6 +111,21 @@ test('a list pane of 420 px is compact and puts the search on a line of its own;
   const rowPadding = await page.$eval('.filtersRow--primary', (node) => parseFloat(getComputedStyle(node).paddingLeft) + parseFloat(getComputedStyle(node).paddingRight));
   assert.equal(Math.round(row['.searchWrap'].width), Math.round(row['.filtersRow--primary'].width - rowPadding), 'the search fills its line');
   assert.equal(row.fontSize, '13px');
+  // The Status column is at its narrowest: a status that does not fit ends in an ellipsis inside
+  // its badge, instead of the badge being cut at the column's edge.
+  const badges = await page.$$eval('.caseList .caseRow .colStatus', (cells) => cells.map((cell) => {
+    const badge = cell.querySelector('.badge');
+    const style = getComputedStyle(badge);
+    return {
+      status: badge.textContent,
+      tooLong: badge.scrollWidth > cell.clientWidth,
+      overhang: badge.getBoundingClientRect().right - cell.getBoundingClientRect().right,
+      cut: badge.scrollWidth > badge.clientWidth,
+      ellipsis: style.textOverflow === 'ellipsis' && style.overflowX === 'hidden',
+    };
+  }));
+  assert.ok(badges.some((badge) => badge.tooLong), `some status is too long for the column: ${JSON.stringify(badges)}`);
+  assert.deepEqual(badges.filter((badge) => badge.overhang > 0.5 || (badge.cut && !badge.ellipsis)), []);
 
   await page.keyboard.press('End');
   await waitFor(async () => (await searchRow()).paneClass === 'listPane', { timeoutMs: WAIT_MS, what: 'the wide list pane' });
