@@ -6,21 +6,27 @@ import {
   filterTagsOf,
   isDueSoon,
   isPastDue,
+  LIST_FILTERS,
   splitFilterTags,
   type CaseFilterState,
 } from '../cases';
 import type { CaseSummary } from '../types';
-import { caseColumn, type HeaderFilterId } from './columns';
+import { CASE_COLUMNS, caseColumn, type HeaderFilterId } from './columns';
 import { HEADER_MENUS } from './headerMenus';
 import { splitCellList } from './splitCellList';
 
-/** The column filters that restrict, in a fixed order. */
+/** Each list filter with the column it filters, in column order. */
+const LIST_FILTER_COLUMNS = CASE_COLUMNS.flatMap((column) =>
+  LIST_FILTERS.filter((filter) => filter.headerId === column.filterId).map((filter) => ({ id: column.id, filter })),
+);
+
+/** The column filters that restrict, in a fixed order: the list filters by column, then the two date filters. */
 export function columnFiltersFor(filters: CaseFilterState): ColumnFiltersState {
   const list: ColumnFiltersState = [];
-  if (filters.assignees.length > 0) list.push({ id: 'assignee', value: filters.assignees });
-  if (filters.types.length > 0) list.push({ id: 'type', value: filters.types });
-  if (filters.statuses.length > 0) list.push({ id: 'status', value: filters.statuses });
-  if (filters.tags.length > 0) list.push({ id: 'tags', value: filters.tags });
+  for (const { id, filter } of LIST_FILTER_COLUMNS) {
+    const chosen = filters[filter.key];
+    if (chosen.length > 0) list.push({ id, value: chosen });
+  }
   if (filters.createdAge !== 'all') list.push({ id: 'created', value: filters.createdAge });
   if (filters.deadline !== 'all') list.push({ id: 'deadline', value: filters.deadline });
   return list;
