@@ -7,7 +7,6 @@ import {
   isDueSoon,
   isPastDue,
   LIST_FILTERS,
-  splitFilterTags,
   type CaseFilterState,
 } from '../cases';
 import type { CaseSummary } from '../types';
@@ -37,18 +36,6 @@ export function matchesValueList(value: unknown, chosen: readonly string[] | und
   return chosen.includes(value === null || value === undefined ? '' : String(value));
 }
 
-/**
- * The tag options are split by ";" and "," only, the cells more finely; a chosen tag matches
- * a piece of either splitter, so choosing an option never hides the case it came from.
- */
-export function matchesTagList(tagsText: string | null | undefined, chosen: readonly string[] | undefined): boolean {
-  if (!chosen || chosen.length === 0) return true;
-  return (
-    splitCellList(tagsText).some((part) => chosen.includes(part)) ||
-    splitFilterTags(tagsText).some((piece) => chosen.includes(piece))
-  );
-}
-
 export function matchesCreatedColumn(item: CaseSummary, choice: unknown, now: Date = new Date()): boolean {
   if (choice === undefined || choice === null || choice === 'all') return true;
   const level = createdAgeLevel(item, now);
@@ -72,7 +59,11 @@ export function matchesDeadlineColumn(item: CaseSummary, choice: unknown, now: D
 
 const tagPieceCache = new WeakMap<CaseSummary, ReadonlySet<string>>();
 
-/** The pieces of a case's tags by either splitter, split once per case object. */
+/**
+ * The pieces of a case's tags by either splitter, split once per case object. The tag options
+ * are split by ";" and "," only, the cells more finely; a chosen tag matches a piece of either,
+ * so choosing an option never hides the case it came from.
+ */
 function tagPieces(item: CaseSummary): ReadonlySet<string> {
   let pieces = tagPieceCache.get(item);
   if (pieces === undefined) {
@@ -82,7 +73,7 @@ function tagPieces(item: CaseSummary): ReadonlySet<string> {
   return pieces;
 }
 
-/** Whether a case passes every column filter of the list (as the table model's filtering does). */
+/** Whether a case passes every column filter of the list. */
 export function passesColumnFilters(item: CaseSummary, columnFilters: ColumnFiltersState, now: Date): boolean {
   for (const { id, value } of columnFilters) {
     switch (id) {
