@@ -32,15 +32,20 @@ CaseRow case_row(const CaseTable& table, CaseTable::RowIndex row) {
     return out;
 }
 
+std::optional<std::string_view> case_row_field(const CaseRow& row, std::size_t field) {
+    if (!is_contact(field)) return row.*text_members[field];
+    const auto& contact = row.*contact_members[field - f_email];
+    if (!contact) return std::nullopt;
+    return *contact;
+}
+
 bool add_case_row(CaseTable& table, const CaseRow& row) {
     table.begin_row();
     for (std::size_t field = 0; field < CASE_ROW_FIELD_COUNT; ++field) {
-        if (is_contact(field)) {
-            const auto& contact = row.*contact_members[field - f_email];
-            if (contact && !table.set(field, *contact)) return false;
-        } else if (const std::string& value = row.*text_members[field]; !value.empty() && !table.set(field, value)) {
-            return false;
-        }
+        // A contact that is there but empty is kept: it is "" in JSON, not null.
+        const auto text = case_row_field(row, field);
+        if (!text || (text->empty() && !is_contact(field))) continue;
+        if (!table.set(field, *text)) return false;
     }
     table.end_row();
     return true;

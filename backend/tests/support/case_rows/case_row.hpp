@@ -3,6 +3,7 @@
 // record path's copies of the table's rows. Every text is as read (trimmed).
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sql_cases/case_row.hpp"
 #include "sql_cases/case_table.hpp"
@@ -41,6 +42,9 @@ struct CaseRow {
 
     bool operator==(const CaseRow&) const = default;
 };
+
+// A field of the record by its place in field order: its text, none for an absent contact.
+std::optional<std::string_view> case_row_field(const CaseRow& row, std::size_t field);
 
 // The table's row as a record; an absent contact is none, any other absent field "".
 CaseRow case_row(const CaseTable& table, CaseTable::RowIndex row);
