@@ -6,6 +6,7 @@ import {
   isHeaderFilterActive,
   matchesCreatedColumn,
   matchesDeadlineColumn,
+  matchesTagList,
   matchesValueList,
   passesColumnFilters,
 } from './columnFilters';
@@ -51,7 +52,7 @@ describe('column filters', () => {
     ['an option piece holding a line break', 'Intake\nAppeal, Online', ['Intake\nAppeal'], true],
     ['no piece matches', 'A; B', ['C'], false],
   ])('tag list: %s', (_name, tags, chosen, expected) => {
-    expect(passesColumnFilters(makeCase({ tags }), [{ id: 'tags', value: chosen }], NOW)).toBe(expected);
+    expect(matchesTagList(makeCase({ tags }), chosen)).toBe(expected);
   });
 
   it('passes every case for each tag option it offers', () => {

@@ -73,6 +73,13 @@ function tagPieces(item: CaseSummary): ReadonlySet<string> {
   return pieces;
 }
 
+/** The tags column's rule: no chosen tag passes every case, else one of its pieces must be chosen. */
+export function matchesTagList(item: CaseSummary, chosen: readonly string[] | undefined): boolean {
+  if (!chosen || chosen.length === 0) return true;
+  const pieces = tagPieces(item);
+  return chosen.some((tag) => pieces.has(tag));
+}
+
 /** Whether a case passes every column filter of the list. */
 export function passesColumnFilters(item: CaseSummary, columnFilters: ColumnFiltersState, now: Date): boolean {
   for (const { id, value } of columnFilters) {
@@ -82,14 +89,9 @@ export function passesColumnFilters(item: CaseSummary, columnFilters: ColumnFilt
       case 'status':
         if (!matchesValueList(caseColumn(id)?.value(item), value as string[])) return false;
         break;
-      case 'tags': {
-        const chosen = value as string[];
-        if (chosen.length > 0) {
-          const pieces = tagPieces(item);
-          if (!chosen.some((tag) => pieces.has(tag))) return false;
-        }
+      case 'tags':
+        if (!matchesTagList(item, value as string[])) return false;
         break;
-      }
       case 'created':
         if (!matchesCreatedColumn(item, value, now)) return false;
         break;
