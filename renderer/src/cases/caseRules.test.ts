@@ -6,6 +6,7 @@ import {
   daysOpen,
   daysUntilDeadline,
   deadlineBadge,
+  deadlineFromMilestones,
   effectiveDeadline,
   formatDeadline,
   isDueSoon,
@@ -91,10 +92,7 @@ describe('milestoneDates', () => {
   });
 });
 
-describe('the deadline of a milestones text', () => {
-  const fromMilestones = (milestones: string, moment?: Date) =>
-    effectiveDeadline(makeCase({ deadline: '', milestones }), moment);
-
+describe('deadlineFromMilestones', () => {
   it.each([
     ['', null],
     ['Hearing 2025-06-30', day(2025, 5, 30)],
@@ -106,11 +104,11 @@ describe('the deadline of a milestones text', () => {
     ['2025-03-15; 2025-03-01', day(2025, 2, 15)],
     ['2025-03-15; 2025-03-16', day(2025, 2, 16)],
   ])('chooses from %j', (text, expected) => {
-    expect(fromMilestones(text)?.getTime() ?? null).toBe(expected?.getTime() ?? null);
+    expect(deadlineFromMilestones(text)?.getTime() ?? null).toBe(expected?.getTime() ?? null);
   });
 
   it('chooses against the reference moment it is given', () => {
-    expect(fromMilestones('2025-03-15; 2025-03-01', day(2025, 2, 15))?.getTime()).toBe(
+    expect(deadlineFromMilestones('2025-03-15; 2025-03-01', day(2025, 2, 15))?.getTime()).toBe(
       day(2025, 2, 15).getTime(),
     );
   });

@@ -133,6 +133,15 @@ function deadlineAmong(times: readonly number[], nowMs: number): number | null {
   return earliestAhead ?? latest;
 }
 
+/** The deadline written in a milestones text: the earliest date still ahead, else the latest one. */
+export function deadlineFromMilestones(text: string | null | undefined, now: Date = new Date()): Date | null {
+  const time = deadlineAmong(
+    milestoneDates(text).map((date) => date.getTime()),
+    now.getTime(),
+  );
+  return time === null ? null : new Date(time);
+}
+
 /** The time of the case's own deadline if readable, else of the one its milestones give. */
 export function effectiveDeadlineTime(item: CaseSummary, now: Date = new Date()): number | null {
   const dates = deadlineDates(item);
