@@ -317,6 +317,35 @@ describe('CaseTable', () => {
     expect(selected()).toBe('N37');
   });
 
+  it('keeps the same row elements while the list scrolls in mid-list, each row at its own place', () => {
+    const many = Array.from({ length: 300 }, (_, index) =>
+      makeCase({ caseNumber: `M${String(index).padStart(3, '0')}`, createdDate: '2025-01-01' }),
+    );
+    render(<Harness cases={many} />);
+    const list = screen.getByRole('listbox');
+    const rowsNow = () => [...document.querySelectorAll<HTMLElement>('.caseRow')];
+    const scrollTo = (top: number) =>
+      act(() => {
+        list.scrollTop = top;
+        fireEvent.scroll(list);
+      });
+    scrollTo(40 * 38);
+    const first = rowsNow();
+    // Scroll positions on a row boundary and between two rows show one row more or less.
+    for (const top of [44 * 38 + 7, 50 * 38, 55 * 38 + 30, 61 * 38, 66 * 38 + 19, 70 * 38]) {
+      scrollTo(top);
+      const rows = rowsNow();
+      expect(rows.length).toBe(first.length);
+      expect(rows.every((row, place) => row === first[place])).toBe(true);
+      const placed = rows.map((row, place) => place * 38 + Number(/-?\d+/.exec(row.style.transform)?.[0]));
+      expect(placed).toEqual(rows.map((row) => Number(row.dataset.index) * 38));
+      const indexes = rows.map((row) => Number(row.dataset.index));
+      const inView = Math.floor(top / 38);
+      expect(Math.min(...indexes)).toBeLessThanOrEqual(inView);
+      expect(Math.max(...indexes)).toBeGreaterThanOrEqual(inView + 10);
+    }
+  });
+
   it('places the rows 38 px apart, 48 px in the narrow layout, without measuring them', async () => {
     render(<Harness />);
     const inner = () => document.querySelector('.caseListInner') as HTMLElement;
