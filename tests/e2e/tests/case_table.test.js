@@ -76,12 +76,12 @@ test('ArrowDown and j walk the selection and keep the selected row in view', opt
     if (!row || Number(row.dataset.index) !== 29) return null;
     const list = document.querySelector('.caseList').getBoundingClientRect();
     const box = row.getBoundingClientRect();
-    return { inView: box.top >= list.top - 1 && box.bottom <= list.bottom + 1, scrolled: document.querySelector('.caseList').scrollTop,
-      focused: document.activeElement === row };
+    return { inView: box.top >= list.top - 1 && box.bottom <= list.bottom + 1, scrolled: document.querySelector('.caseList').scrollTop };
   }, 'the 30th row to be selected');
   assert.equal(state.inView, true, JSON.stringify(state));
   assert.ok(state.scrolled > 0, 'the list scrolled along');
-  assert.equal(state.focused, true, 'the focus follows the selection');
+  // The focus moves on the frame after the selection; on a busy machine the check above may come first.
+  await waitInPage(page, () => document.activeElement === document.querySelector('.caseRow.selected'), 'the focus to follow the selection');
 });
 
 test('a header filter narrows the rows and shows its dot; Escape and an outside press close the menus', options, async (t) => {
