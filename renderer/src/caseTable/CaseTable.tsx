@@ -23,7 +23,7 @@ import { useTablePopovers } from './useTablePopovers';
 import { nextUniverse, type RowUniverse } from './rowUniverse';
 
 export interface CaseTableProps {
-  data: CaseSummary[];
+  data: readonly CaseSummary[];
   selectedCaseNumber: string | null;
   onSelectCase: (caseNumber: string) => void;
   emptyMessage: string;
@@ -115,7 +115,8 @@ export function CaseTable({
   }, [rows, visibleIds]);
   // The rows share the width with the list's scroll bar; fitting them into the rest keeps a
   // table that fits from scrolling sideways by the width of that bar.
-  const scrollbarWidth = useScrollbarWidth(listRef, rows.length);
+  const rowHeight = useRowHeight();
+  const scrollbarWidth = useScrollbarWidth(listRef, rows.length * rowHeight);
   const fitWidth = containerWidth > 0 ? Math.max(0, containerWidth - scrollbarWidth) : 0;
   const widths = useMemo(
     () => fitColumnWidths(preferredWidths, visibleIds, fitWidth),
@@ -124,7 +125,6 @@ export function CaseTable({
   const template = useMemo(() => gridTemplate(widths), [widths]);
   const totalWidth = useMemo(() => totalRowWidth(widths), [widths]);
 
-  const rowHeight = useRowHeight();
   const virtualizer = useVirtualizer({
     count: rows.length,
     getScrollElement: () => listRef.current,
@@ -180,7 +180,22 @@ export function CaseTable({
       return;
     }
     if (selectedIndex < 0) return;
-    virtualizer.scrollToIndex(selectedIndex, { align: 'auto' });
+    const list = listRef.current;
+    const viewport = virtualizer.scrollRect?.height ?? 0;
+    if (list === null || viewport <= 0) {
+      virtualizer.scrollToIndex(selectedIndex, { align: 'auto' });
+      return;
+    }
+    // Rows have one height, so where the row is and where the virtualizer's automatic alignment
+    // would put it follow from the sizes it already knows; asking it would read the new layout
+    // here, before the frame lays it out again. A row in view stays; one above goes to the top,
+    // one below to the bottom.
+    const height = placedHeight.current;
+    const top = selectedIndex * height;
+    const offset = virtualizer.scrollOffset ?? 0;
+    if (top >= offset && top + height <= offset + viewport) return;
+    const target = top < offset ? top : top + height - viewport;
+    list.scrollTo({ top: Math.max(0, Math.min(target, rows.length * height - viewport)) });
   }, [rows, selectedCaseNumber, selectedIndex, virtualizer]);
 
   // A key press moves the focus along with the selection.

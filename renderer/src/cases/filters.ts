@@ -52,16 +52,18 @@ export function applyCaseFilters(
 
 /**
  * The filters the case table leaves to the list: search text, preset and the Overdue quick
- * filter. The search scans one string of all the cases' search texts.
+ * filter. The search scans one string of all the cases' search texts. When none of them
+ * restricts, the answer is `cases` itself, so the table sees the list it already knows.
  */
 export function applyQuickFilters(
   cases: readonly CaseSummary[],
   filters: Pick<CaseFilterState, 'searchQuery' | 'overdueOnly'>,
   presetTypes: readonly string[] = [],
   now: Date = new Date(),
-): CaseSummary[] {
+): readonly CaseSummary[] {
   const preset = new Set(presetTypes);
   const found = searchHits(cases, filters.searchQuery);
+  if (found === null && preset.size === 0 && !filters.overdueOnly) return cases;
   const result: CaseSummary[] = [];
   cases.forEach((item, index) => {
     if (found !== null && found[index] === 0) return;
