@@ -46,7 +46,7 @@ export function applyCaseFilters(
   filters: CaseFilterState,
   presetTypes: readonly string[] = [],
   now: Date = new Date(),
-): CaseSummary[] {
+): readonly CaseSummary[] {
   return applyChoiceFilters(applyQuickFilters(cases, filters, presetTypes, now), filters, now);
 }
 
@@ -79,11 +79,11 @@ export function applyChoiceFilters(
   cases: readonly CaseSummary[],
   filters: Pick<CaseFilterState, 'assignees' | 'statuses' | 'types' | 'tags' | 'deadline' | 'createdAge'>,
   now: Date = new Date(),
-): CaseSummary[] {
+): readonly CaseSummary[] {
   const chosen = LIST_FILTERS.map((filter) => ({ filter, values: new Set(filters[filter.key]) })).filter(
     ({ values }) => values.size > 0,
   );
-  if (chosen.length === 0 && filters.deadline === 'all' && filters.createdAge === 'all') return [...cases];
+  if (chosen.length === 0 && filters.deadline === 'all' && filters.createdAge === 'all') return cases;
   return cases.filter(
     (item) =>
       chosen.every(({ filter, values }) => filter.valuesOf(item).some((value) => values.has(value))) &&
