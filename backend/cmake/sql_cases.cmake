@@ -1,11 +1,10 @@
-# Case source: settings, the case load, milestones, case rows, the fold and the JSON writer.
+# Case source: settings, the case load, milestones, the row table, the fold and the JSON writer.
 find_package(fmt REQUIRED)
 set(VANTREL_SQL_CASES_SRC ${VANTREL_SRC}/sql_cases)
 set(VANTREL_SQL_CASES_TESTS ${VANTREL_TESTS}/sql_cases)
 
 # The fold and its helpers: plain C++, no SQL Server client.
 add_library(vantrel_sql_cases_fold STATIC
-    ${VANTREL_SQL_CASES_SRC}/case_row.cpp
     ${VANTREL_SQL_CASES_SRC}/case_table.cpp
     ${VANTREL_SQL_CASES_SRC}/case_fold.cpp
     ${VANTREL_SQL_CASES_SRC}/json_escape.cpp
@@ -17,14 +16,19 @@ add_library(vantrel_sql_cases_fold STATIC
     ${VANTREL_SQL_CASES_SRC}/dotenv.cpp)
 target_link_libraries(vantrel_sql_cases_fold PUBLIC vantrel_core vantrel_text fmt::fmt)
 
+# Export rows as records of their own, into and out of a CaseTable: what the
+# tests write their rows as.
+add_library(vantrel_case_rows STATIC ${VANTREL_TESTS}/support/case_rows/case_row.cpp)
+target_include_directories(vantrel_case_rows PUBLIC ${VANTREL_TESTS}/support)
+target_link_libraries(vantrel_case_rows PUBLIC vantrel_sql_cases_fold)
+
 # The record path: cases copied out of the fold into records, and their JSON
 # tree; the reference the tests and the bench hold the one-pass writer against.
 set(VANTREL_CASE_RECORDS_DIR ${VANTREL_TESTS}/support/case_records)
 add_library(vantrel_case_records STATIC
     ${VANTREL_CASE_RECORDS_DIR}/case_summary.cpp
     ${VANTREL_CASE_RECORDS_DIR}/case_records.cpp)
-target_include_directories(vantrel_case_records PUBLIC ${VANTREL_TESTS}/support)
-target_link_libraries(vantrel_case_records PUBLIC vantrel_sql_cases_fold)
+target_link_libraries(vantrel_case_records PUBLIC vantrel_case_rows)
 
 vantrel_add_test(sql_cases_fold_test
     SOURCES

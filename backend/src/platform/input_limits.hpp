@@ -26,9 +26,6 @@ inline constexpr std::chrono::milliseconds read_idle{60'000};
 // waits (connecting included) is taken for gone, like a silent SQL Server.
 inline constexpr std::chrono::milliseconds update_read_idle{60'000};
 
-// INFO messages kept per connection; the rest are read and dropped.
-inline constexpr std::size_t kept_server_messages = 1000;
-
 // An update manifest is a few hundred bytes of JSON.
 inline constexpr std::size_t manifest_bytes = std::size_t{1} << 20;
 inline constexpr const char* manifest_text = "1 MiB";

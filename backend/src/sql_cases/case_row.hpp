@@ -1,48 +1,25 @@
 #pragma once
-// One exported row: one person on one case, with the case's data and one
-// imported history note. Every text is trimmed when read.
+// The fields of one exported row (one person on one case, with the case's
+// data and one imported history note): their names in code, their export
+// columns and their JSON keys, in field order.
 #include <array>
-#include <optional>
-#include <string>
+#include <cstddef>
 #include <string_view>
-
 
 namespace vantrel {
 
-struct CaseRow {
-    std::string case_number;
-    std::string file_id;
-    std::string report_number;
-    std::string assignee;
-    std::string first_name;
-    std::string last_name;
-    std::string full_name;
-    std::optional<std::string> email;
-    std::optional<std::string> phone;
-    std::optional<std::string> mobile_phone;
-    std::string person_role;
-    std::string status;
-    std::string type;
-    std::string created_date;
-    std::string notes_file_history;
-    std::string note_author_name;
-    std::string note_subject;
-    std::string note_status;
-    std::string note_date_created_utc;
-    std::string note_last_edited_utc;
-    std::string note_msg_id;
-    std::string tags;
-    std::string milestones;
-    std::string deadline;
-    std::string incident_location;
-    std::string incident_location_specific;
-    std::string referred_by;
-    std::string reported_date;
-
-    bool operator==(const CaseRow&) const = default;
+enum CaseField : std::size_t {
+    f_case_number, f_file_id, f_report_number, f_assignee, f_first_name, f_last_name, f_full_name,
+    f_email, f_phone, f_mobile_phone, f_person_role, f_status, f_type, f_created_date,
+    f_notes_file_history, f_note_author_name, f_note_subject, f_note_status, f_note_date_created_utc,
+    f_note_last_edited_utc, f_note_msg_id, f_tags, f_milestones, f_deadline, f_incident_location,
+    f_incident_location_specific, f_referred_by, f_reported_date,
 };
 
-inline constexpr std::size_t CASE_ROW_FIELD_COUNT = 28;
+inline constexpr std::size_t CASE_ROW_FIELD_COUNT = f_reported_date + 1;
+
+// email, phone and mobile_phone: absent is null in JSON, not "".
+constexpr bool is_contact(std::size_t field) { return field >= f_email && field <= f_mobile_phone; }
 
 // Each field's export column and JSON key, in field order.
 struct CaseRowField {
@@ -80,6 +57,8 @@ inline constexpr std::array<CaseRowField, CASE_ROW_FIELD_COUNT> CASE_ROW_FIELDS 
     {"referred_by", "referredBy"},
     {"reported_date", "reportedDate"},
 }};
+// A field without its entry would be left empty.
+static_assert(!CASE_ROW_FIELDS.back().column.empty());
 
 namespace case_row_detail {
 template <std::string_view CaseRowField::*member>
@@ -93,9 +72,5 @@ constexpr std::array<std::string_view, CASE_ROW_FIELD_COUNT> field_names() {
 // The export columns and the JSON keys alone, in field order.
 inline constexpr auto CASE_ROW_COLUMNS = case_row_detail::field_names<&CaseRowField::column>();
 inline constexpr auto CASE_ROW_JSON_KEYS = case_row_detail::field_names<&CaseRowField::json_key>();
-
-// Builds a row from its 28 cell texts (already trimmed, in field order),
-// applying the full-name fallback and turning empty contacts into none.
-CaseRow case_row_from_cells(std::array<std::string, CASE_ROW_FIELD_COUNT>&& cells);
 
 }  // namespace vantrel

@@ -9,19 +9,6 @@ namespace {
 
 constexpr std::uint32_t milestones_bit = 1u << f_milestones;
 
-// The CaseRow member of each field; contacts are the optional ones.
-using Text = std::string CaseRow::*;
-using Contact = std::optional<std::string> CaseRow::*;
-constexpr std::array<Text, CASE_ROW_FIELD_COUNT> text_members = {
-    &CaseRow::case_number, &CaseRow::file_id, &CaseRow::report_number, &CaseRow::assignee,
-    &CaseRow::first_name, &CaseRow::last_name, &CaseRow::full_name, nullptr, nullptr, nullptr,
-    &CaseRow::person_role, &CaseRow::status, &CaseRow::type, &CaseRow::created_date,
-    &CaseRow::notes_file_history, &CaseRow::note_author_name, &CaseRow::note_subject, &CaseRow::note_status,
-    &CaseRow::note_date_created_utc, &CaseRow::note_last_edited_utc, &CaseRow::note_msg_id, &CaseRow::tags,
-    &CaseRow::milestones, &CaseRow::deadline, &CaseRow::incident_location, &CaseRow::incident_location_specific,
-    &CaseRow::referred_by, &CaseRow::reported_date};
-constexpr std::array<Contact, 3> contact_members = {&CaseRow::email, &CaseRow::phone, &CaseRow::mobile_phone};
-
 std::array<std::string, CASE_ROW_FIELD_COUNT> make_prefixes() {
     std::array<std::string, CASE_ROW_FIELD_COUNT> prefixes;
     for (std::size_t i = 0; i < CASE_ROW_FIELD_COUNT; ++i) {
@@ -158,32 +145,6 @@ TextRef CaseTable::sub(TextRef ref, std::string_view inside) const {
     if (cut.length == ref.length) return cut;
     if (!ref.plain) cut.plain = scan_json_text(arena_.view(cut)).plain ? 1 : 0;
     return cut;
-}
-
-CaseRow CaseTable::case_row(RowIndex row) const {
-    CaseRow out;
-    for (std::size_t field = 0; field < CASE_ROW_FIELD_COUNT; ++field) {
-        if (is_contact(field)) {
-            if (has(row, field)) out.*contact_members[field - f_email] = std::string(text(row, field));
-        } else {
-            out.*text_members[field] = std::string(text(row, field));
-        }
-    }
-    return out;
-}
-
-bool CaseTable::add_case_row(const CaseRow& row) {
-    begin_row();
-    for (std::size_t field = 0; field < CASE_ROW_FIELD_COUNT; ++field) {
-        if (is_contact(field)) {
-            const auto& contact = row.*contact_members[field - f_email];
-            if (contact && !set(field, *contact)) return false;
-        } else if (const std::string& value = row.*text_members[field]; !value.empty() && !set(field, value)) {
-            return false;
-        }
-    }
-    end_row();
-    return true;
 }
 
 std::size_t CaseTable::bytes_held() const {

@@ -15,17 +15,6 @@
 
 namespace vantrel {
 
-enum CaseField : std::size_t {
-    f_case_number, f_file_id, f_report_number, f_assignee, f_first_name, f_last_name, f_full_name,
-    f_email, f_phone, f_mobile_phone, f_person_role, f_status, f_type, f_created_date,
-    f_notes_file_history, f_note_author_name, f_note_subject, f_note_status, f_note_date_created_utc,
-    f_note_last_edited_utc, f_note_msg_id, f_tags, f_milestones, f_deadline, f_incident_location,
-    f_incident_location_specific, f_referred_by, f_reported_date,
-};
-
-// email, phone and mobile_phone: absent is null in JSON, not "".
-constexpr bool is_contact(std::size_t field) { return field >= f_email && field <= f_mobile_phone; }
-
 class CaseTable {
 public:
     using RowIndex = std::uint32_t;
@@ -73,9 +62,6 @@ public:
     // The part `inside` of the text `ref` (a view of it), its plain mark checked again.
     TextRef sub(TextRef ref, std::string_view inside) const;
 
-    CaseRow case_row(RowIndex row) const;
-    // A row as it stands, no fallback applied; false when it no longer fits.
-    bool add_case_row(const CaseRow& row);
     // Bytes held, for the memory bound of the row path.
     std::size_t bytes_held() const;
 

@@ -31,7 +31,7 @@ inline std::string cell_value_text(std::optional<std::string_view> value) {
     return std::string(trim_view(*value));
 }
 
-// Where each CaseRow field sits in a result set; all rows of one result
+// Where each field sits in a result set; all rows of one result
 // set share their columns, so the lookup by name is done once.
 using CaseRowLayout = std::array<std::optional<std::size_t>, CASE_ROW_FIELD_COUNT>;
 
@@ -42,17 +42,6 @@ CaseRowLayout case_row_layout(const Names& column_names) {
         layout[field] = cell_column(column_names, CASE_ROW_COLUMNS[field]);
     }
     return layout;
-}
-
-// value_at(index) -> std::optional<std::string_view>: the text of a column,
-// none for NULL or a value of another type.
-template <class ValueAt>
-CaseRow case_row_from_layout(const CaseRowLayout& layout, ValueAt&& value_at) {
-    std::array<std::string, CASE_ROW_FIELD_COUNT> cells;
-    for (std::size_t field = 0; field < CASE_ROW_FIELD_COUNT; ++field) {
-        if (layout[field]) cells[field] = cell_value_text(value_at(*layout[field]));
-    }
-    return case_row_from_cells(std::move(cells));
 }
 
 }  // namespace vantrel

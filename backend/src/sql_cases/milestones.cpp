@@ -1,5 +1,6 @@
 #include "sql_cases/milestones.hpp"
 
+#include <unordered_map>
 #include <utility>
 
 namespace vantrel {
@@ -82,10 +83,22 @@ void add_milestone_row(MilestoneMap& map, std::string file_id, std::string norma
     if (!inserted) merge_milestone_text(entry->second, normalized);
 }
 
-void apply_milestones(CaseRow& row, const MilestoneMap& map) {
-    if (map.empty()) return;
-    const auto found = map.find(trim_view(row.file_id));
-    if (found != map.end()) row.milestones = found->second;
+bool apply_milestones(CaseTable& table, const MilestoneMap& milestones) {
+    if (milestones.empty()) return true;
+    // Each map text goes into the arena once, however many rows share it.
+    std::unordered_map<const std::string*, TextRef> added;
+    for (CaseTable::RowIndex row = 0; row < table.rows(); ++row) {
+        const auto found = milestones.find(trim_view(table.text(row, f_file_id)));
+        if (found == milestones.end()) continue;
+        auto [slot, inserted] = added.try_emplace(&found->second);
+        if (inserted) {
+            const auto ref = table.add_text(found->second);
+            if (!ref) return false;
+            slot->second = *ref;
+        }
+        table.replace_milestones(row, slot->second);
+    }
+    return true;
 }
 
 }  // namespace vantrel

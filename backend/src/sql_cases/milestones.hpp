@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sql_cases/case_row.hpp"
+#include "sql_cases/case_table.hpp"
 #include "text/trim.hpp"
 
 namespace vantrel {
@@ -36,8 +36,9 @@ void merge_milestone_text(std::string& stored, std::string_view addition);
 // Adds one milestones-table row to the map (skipped when either text is empty).
 void add_milestone_row(MilestoneMap& map, std::string file_id, std::string normalized);
 
-// Replaces the row's milestones with the map's text for its file id, if any.
-void apply_milestones(CaseRow& row, const MilestoneMap& map);
+// Lays the map's texts over the rows' own milestones, by file id; false when
+// they no longer fit.
+bool apply_milestones(CaseTable& table, const MilestoneMap& milestones);
 
 template <class Candidates>
 std::optional<std::string> find_column(const std::vector<std::string>& columns,

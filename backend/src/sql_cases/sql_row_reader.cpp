@@ -1,7 +1,6 @@
 #include "sql_cases/sql_row_reader.hpp"
 
 #include <optional>
-#include <unordered_map>
 
 #include "sql_cases/case_fold.hpp"
 #include "sql_cases/cell_text.hpp"
@@ -63,24 +62,6 @@ void CaseTableSink::end_row() {
     const CaseTable::RowIndex row = static_cast<CaseTable::RowIndex>(table_.rows() - 1);
     const bool has_key = file_id_base(table_.text(row, f_file_id)) || !table_.text(row, f_case_number).empty();
     if (!has_key) table_.drop_last_row();
-}
-
-bool apply_milestones(CaseTable& table, const MilestoneMap& milestones) {
-    if (milestones.empty()) return true;
-    // Each map text goes into the arena once, however many rows share it.
-    std::unordered_map<const std::string*, TextRef> added;
-    for (CaseTable::RowIndex row = 0; row < table.rows(); ++row) {
-        const auto found = milestones.find(trim_view(table.text(row, f_file_id)));
-        if (found == milestones.end()) continue;
-        auto [slot, inserted] = added.try_emplace(&found->second);
-        if (inserted) {
-            const auto ref = table.add_text(found->second);
-            if (!ref) return false;
-            slot->second = *ref;
-        }
-        table.replace_milestones(row, slot->second);
-    }
-    return true;
 }
 
 }  // namespace vantrel

@@ -8,7 +8,6 @@
 #include "platform/tds/client.hpp"
 #include "platform/tds/sql_value.hpp"
 #include "sql_cases/case_table.hpp"
-#include "sql_cases/milestones.hpp"
 
 namespace vantrel {
 
@@ -35,8 +34,5 @@ private:
     std::size_t rows_read_ = 0;
     bool fits_ = true;
 };
-
-// Lays the milestones table's texts over the rows' own; false when they no longer fit.
-bool apply_milestones(CaseTable& table, const MilestoneMap& milestones);
 
 }  // namespace vantrel

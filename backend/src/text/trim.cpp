@@ -51,15 +51,6 @@ std::string_view trim_view(std::string_view text) {
 
 std::string trim(std::string_view text) { return std::string(trim_view(text)); }
 
-void trim_in_place(std::string& text) {
-    const std::string_view trimmed = trim_view(text);
-    if (trimmed.size() == text.size()) return;
-    const std::size_t start = static_cast<std::size_t>(trimmed.data() - text.data());
-    const std::size_t length = trimmed.size();
-    text.erase(start + length);
-    text.erase(0, start);
-}
-
 bool is_blank(std::string_view text) { return trim_view(text).empty(); }
 
 std::size_t count_code_points(std::string_view text) {

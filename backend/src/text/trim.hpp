@@ -9,8 +9,6 @@ namespace vantrel {
 
 std::string_view trim_view(std::string_view text);
 std::string trim(std::string_view text);
-// Trims in place without reallocating.
-void trim_in_place(std::string& text);
 bool is_blank(std::string_view text);
 
 // Number of code points of a UTF-8 text (bytes that are not continuation bytes).

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "case_records/case_summary.hpp"
+#include "case_rows/case_row.hpp"
 #include "sql_cases/case_row.hpp"
+#include "sql_cases/case_table.hpp"
 #include "sql_cases/cell_text.hpp"
 
 namespace vantrel {
@@ -27,21 +29,31 @@ std::vector<std::string> names_of(const TestRow& row) {
     return names;
 }
 
+// The value as the client gives it: none for NULL or a value of another type.
+std::optional<std::string_view> value_of(const TestColumn& column) {
+    if (column.other || !column.text) return std::nullopt;
+    return std::string_view(*column.text);
+}
+
 std::string cell_text(const TestRow& row, std::string_view wanted) {
     const auto index = cell_column(names_of(row), wanted);
     if (!index) return {};
-    const auto& column = row[*index];
-    if (column.other || !column.text) return cell_value_text(std::nullopt);
-    return cell_value_text(std::string_view(*column.text));
+    return cell_value_text(value_of(row[*index]));
 }
 
+// One row read as the export's rows are: each field from its column by the
+// cell-text rule, empty cells left out, then the table's full-name fallback.
 CaseRow read_row(const TestRow& row) {
     const auto layout = case_row_layout(names_of(row));
-    return case_row_from_layout(layout, [&](std::size_t index) -> std::optional<std::string_view> {
-        const auto& column = row[index];
-        if (column.other || !column.text) return std::nullopt;
-        return std::string_view(*column.text);
-    });
+    CaseTable table;
+    table.begin_row();
+    for (std::size_t field = 0; field < CASE_ROW_FIELD_COUNT; ++field) {
+        if (!layout[field]) continue;
+        const std::string text = cell_value_text(value_of(row[*layout[field]]));
+        if (!text.empty()) EXPECT_TRUE(table.set(field, text));
+    }
+    EXPECT_TRUE(table.end_row_with_full_name_fallback());
+    return case_row(table, 0);
 }
 
 struct CellCase {

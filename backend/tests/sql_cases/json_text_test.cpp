@@ -67,7 +67,7 @@ struct Folded {
 
 void fill(Folded& folded, const std::vector<CaseRow>& rows) {
     folded.table.clear();
-    for (const auto& row : rows) ASSERT_TRUE(folded.table.add_case_row(row));
+    for (const auto& row : rows) ASSERT_TRUE(add_case_row(folded.table, row));
     folded.fold.fold_all(folded.table);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "case_rows/case_row.hpp"
 #include "sql_cases/milestones.hpp"
 
 namespace vantrel {
@@ -107,17 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ApplyMilestones, ReplacesOnlyFoundRows) {
     const MilestoneMap map = {{"A01", "Intake\nReview"}};
+    CaseTable table;
     CaseRow found;
     found.file_id = "A01";
     found.milestones = "own text";
-    apply_milestones(found, map);
-    EXPECT_EQ(found.milestones, "Intake\nReview");
-
+    ASSERT_TRUE(add_case_row(table, found));
     CaseRow missing;
     missing.file_id = "A02";
     missing.milestones = "[own; text]";
-    apply_milestones(missing, map);
-    EXPECT_EQ(missing.milestones, "[own; text]");
+    ASSERT_TRUE(add_case_row(table, missing));
+
+    ASSERT_TRUE(apply_milestones(table, map));
+    EXPECT_EQ(table.text(0, f_milestones), "Intake\nReview");
+    EXPECT_EQ(table.text(1, f_milestones), "[own; text]");
 }
 
 }  // namespace

@@ -19,9 +19,6 @@ class TrimTest : public ::testing::TestWithParam<TrimCase> {};
 TEST_P(TrimTest, RemovesExactlyWhiteSpace) {
     EXPECT_EQ(trim_view(GetParam().input), GetParam().expected);
     EXPECT_EQ(trim(GetParam().input), GetParam().expected);
-    std::string in_place = GetParam().input;
-    trim_in_place(in_place);
-    EXPECT_EQ(in_place, GetParam().expected);
     EXPECT_EQ(is_blank(GetParam().input), GetParam().expected.empty());
 }
 

@@ -8,6 +8,7 @@ import {
   matchesDeadlineColumn,
   matchesTagList,
   matchesValueList,
+  passesColumnFilters,
 } from './columnFilters';
 
 const state = (partial: Partial<CaseFilterState>): CaseFilterState => ({ ...DEFAULT_FILTERS, ...partial });
@@ -51,12 +52,14 @@ describe('column filters', () => {
     ['an option piece holding a line break', 'Intake\nAppeal, Online', ['Intake\nAppeal'], true],
     ['no piece matches', 'A; B', ['C'], false],
   ])('tag list: %s', (_name, tags, chosen, expected) => {
-    expect(matchesTagList(tags, chosen)).toBe(expected);
+    expect(matchesTagList(makeCase({ tags }), chosen)).toBe(expected);
   });
 
   it('passes every case for each tag option it offers', () => {
     const item = makeCase({ tags: 'Title IX | Appeal; Online\\nRemote, Athletics' });
-    for (const option of splitFilterTags(item.tags)) expect(matchesTagList(item.tags, [option])).toBe(true);
+    for (const option of splitFilterTags(item.tags)) {
+      expect(passesColumnFilters(item, [{ id: 'tags', value: [option] }], NOW)).toBe(true);
+    }
   });
 
   const aging = makeCase({ status: 'Open', createdDate: '2024-08-01' });

@@ -6,21 +6,26 @@ import {
   filterTagsOf,
   isDueSoon,
   isPastDue,
-  splitFilterTags,
+  LIST_FILTERS,
   type CaseFilterState,
 } from '../cases';
 import type { CaseSummary } from '../types';
-import { caseColumn, type HeaderFilterId } from './columns';
+import { CASE_COLUMNS, caseColumn, type HeaderFilterId } from './columns';
 import { HEADER_MENUS } from './headerMenus';
 import { splitCellList } from './splitCellList';
 
-/** The column filters that restrict, in a fixed order. */
+/** Each list filter with the column it filters, in column order. */
+const LIST_FILTER_COLUMNS = CASE_COLUMNS.flatMap((column) =>
+  LIST_FILTERS.filter((filter) => filter.headerId === column.filterId).map((filter) => ({ id: column.id, filter })),
+);
+
+/** The column filters that restrict, in a fixed order: the list filters by column, then the two date filters. */
 export function columnFiltersFor(filters: CaseFilterState): ColumnFiltersState {
   const list: ColumnFiltersState = [];
-  if (filters.assignees.length > 0) list.push({ id: 'assignee', value: filters.assignees });
-  if (filters.types.length > 0) list.push({ id: 'type', value: filters.types });
-  if (filters.statuses.length > 0) list.push({ id: 'status', value: filters.statuses });
-  if (filters.tags.length > 0) list.push({ id: 'tags', value: filters.tags });
+  for (const { id, filter } of LIST_FILTER_COLUMNS) {
+    const chosen = filters[filter.key];
+    if (chosen.length > 0) list.push({ id, value: chosen });
+  }
   if (filters.createdAge !== 'all') list.push({ id: 'created', value: filters.createdAge });
   if (filters.deadline !== 'all') list.push({ id: 'deadline', value: filters.deadline });
   return list;
@@ -29,18 +34,6 @@ export function columnFiltersFor(filters: CaseFilterState): ColumnFiltersState {
 export function matchesValueList(value: unknown, chosen: readonly string[] | undefined): boolean {
   if (!chosen || chosen.length === 0) return true;
   return chosen.includes(value === null || value === undefined ? '' : String(value));
-}
-
-/**
- * The tag options are split by ";" and "," only, the cells more finely; a chosen tag matches
- * a piece of either splitter, so choosing an option never hides the case it came from.
- */
-export function matchesTagList(tagsText: string | null | undefined, chosen: readonly string[] | undefined): boolean {
-  if (!chosen || chosen.length === 0) return true;
-  return (
-    splitCellList(tagsText).some((part) => chosen.includes(part)) ||
-    splitFilterTags(tagsText).some((piece) => chosen.includes(piece))
-  );
 }
 
 export function matchesCreatedColumn(item: CaseSummary, choice: unknown, now: Date = new Date()): boolean {
@@ -66,7 +59,11 @@ export function matchesDeadlineColumn(item: CaseSummary, choice: unknown, now: D
 
 const tagPieceCache = new WeakMap<CaseSummary, ReadonlySet<string>>();
 
-/** The pieces of a case's tags by either splitter, split once per case object. */
+/**
+ * The pieces of a case's tags by either splitter, split once per case object. The tag options
+ * are split by ";" and "," only, the cells more finely; a chosen tag matches a piece of either,
+ * so choosing an option never hides the case it came from.
+ */
 function tagPieces(item: CaseSummary): ReadonlySet<string> {
   let pieces = tagPieceCache.get(item);
   if (pieces === undefined) {
@@ -76,7 +73,14 @@ function tagPieces(item: CaseSummary): ReadonlySet<string> {
   return pieces;
 }
 
-/** Whether a case passes every column filter of the list (as the table model's filtering does). */
+/** The tags column's rule: no chosen tag passes every case, else one of its pieces must be chosen. */
+export function matchesTagList(item: CaseSummary, chosen: readonly string[] | undefined): boolean {
+  if (!chosen || chosen.length === 0) return true;
+  const pieces = tagPieces(item);
+  return chosen.some((tag) => pieces.has(tag));
+}
+
+/** Whether a case passes every column filter of the list. */
 export function passesColumnFilters(item: CaseSummary, columnFilters: ColumnFiltersState, now: Date): boolean {
   for (const { id, value } of columnFilters) {
     switch (id) {
@@ -85,14 +89,9 @@ export function passesColumnFilters(item: CaseSummary, columnFilters: ColumnFilt
       case 'status':
         if (!matchesValueList(caseColumn(id)?.value(item), value as string[])) return false;
         break;
-      case 'tags': {
-        const chosen = value as string[];
-        if (chosen.length > 0) {
-          const pieces = tagPieces(item);
-          if (!chosen.some((tag) => pieces.has(tag))) return false;
-        }
+      case 'tags':
+        if (!matchesTagList(item, value as string[])) return false;
         break;
-      }
       case 'created':
         if (!matchesCreatedColumn(item, value, now)) return false;
         break;

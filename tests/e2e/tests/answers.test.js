@@ -61,9 +61,12 @@ async function answersOfThePage() {
 
 test('answers read in parts are those of the channel, one call at a time and several at once', options, async (t) => {
   const env = connectionEnv(server.port);
+  // Each page's own first load has ended (its rows show) before the page's answers are counted.
   const { page: channelPage } = await openApp(t, display(), { env: { ...env, ...ALL_ON_CHANNEL } });
+  await channelPage.waitForSelector('.caseRow', { timeout: 30_000 });
   const onChannel = await channelPage.evaluate(answersOfThePage);
   const { page: partsPage } = await openApp(t, display(), { env: { ...env, ...ALL_IN_PARTS } });
+  await partsPage.waitForSelector('.caseRow', { timeout: 30_000 });
   const inParts = await partsPage.evaluate(answersOfThePage);
 
   const cases = onChannel.one['the demo case list'];
@@ -71,12 +74,11 @@ test('answers read in parts are those of the channel, one call at a time and sev
   assert.equal(JSON.parse(cases.text).length, 320);
   assert.deepEqual(onChannel.one['a blank note'], { resolved: false, type: 'string', text: '"Note cannot be empty."' });
   assert.equal(onChannel.answersInParts, 0, 'the channel carried every answer');
-  // Every call of the second page was answered in parts, the case lists in several, read
-  // and decoded by a Worker.
-  assert.ok(inParts.answersInParts >= Object.keys(inParts.one).length + inParts.together.length,
-    `only ${inParts.answersInParts} answers in parts`);
-  // Three case lists of its own, and the page's own first load when it ends in this window.
-  assert.ok(inParts.caseListParts.length >= 3, `${inParts.caseListParts.length} case lists parsed`);
+  // Every call of the second page that reached the back end was answered in parts, the case
+  // lists in several, read and decoded by a Worker; the unknown command is refused by the
+  // shell itself, over the channel.
+  assert.equal(inParts.answersInParts, Object.keys(inParts.one).length - 1 + inParts.together.length);
+  assert.equal(inParts.caseListParts.length, 3);
   for (const parsed of inParts.caseListParts) {
     assert.ok(parsed.parts >= 2, `a case list in ${parsed.parts} part(s)`);
     assert.match(parsed.reader, /worker/);

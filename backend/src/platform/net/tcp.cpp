@@ -90,17 +90,6 @@ std::optional<IoFailure> TcpStream::read_some(void* data, std::size_t size, std:
     });
 }
 
-std::optional<IoFailure> TcpStream::read_exact(void* data, std::size_t size, Deadline deadline) {
-    auto* bytes = static_cast<unsigned char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        std::size_t got = 0;
-        if (auto failure = read_some(bytes + done, size - done, got, deadline)) return failure;
-        done += got;
-    }
-    return std::nullopt;
-}
-
 std::optional<IoFailure> TcpStream::write_all(const void* data, std::size_t size, Deadline deadline) {
     if (!is_open()) return IoFailure{false, false, "the connection is closed"};
     std::size_t written = 0;
@@ -114,17 +103,6 @@ void TcpStream::shutdown_and_close() {
     asio::error_code ignored;
     impl_->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     impl_->socket.close(ignored);
-}
-
-std::string TcpStream::peer_text() const {
-    if (!is_open()) return {};
-    asio::error_code ec;
-    auto endpoint = impl_->socket.remote_endpoint(ec);
-    if (ec) return {};
-    auto address = endpoint.address();
-    std::string host = address.to_string();
-    if (address.is_v6()) host = "[" + host + "]";
-    return host + ":" + std::to_string(endpoint.port());
 }
 
 namespace {

@@ -39,13 +39,9 @@ public:
     bool is_open() const;
     // Reads at least one byte (up to size). Fails on end of stream too.
     std::optional<IoFailure> read_some(void* data, std::size_t size, std::size_t& got, Deadline deadline);
-    // Reads exactly size bytes.
-    std::optional<IoFailure> read_exact(void* data, std::size_t size, Deadline deadline);
     // Writes every byte.
     std::optional<IoFailure> write_all(const void* data, std::size_t size, Deadline deadline);
     void shutdown_and_close();
-    // "127.0.0.1:1433" of the connected peer, empty when unknown.
-    std::string peer_text() const;
 
     struct Impl;
     Impl* impl() { return impl_.get(); }

@@ -239,7 +239,6 @@ struct ConnectionImpl {
     std::uint32_t packet_size = 4096;
     std::string database;
     std::uint8_t collation[5] = {0x09, 0x04, 0xD0, 0x00, 0x34};
-    std::vector<ServerMessage> infos;
     Bytes plain;  // bytes read but not consumed (decrypted when TLS is active)
     std::size_t plain_pos = 0;
     Deadline deadline = no_deadline();
@@ -350,11 +349,9 @@ struct ConnectionImpl {
                 if (!first_error) first_error = std::move(message);
                 return true;
             }
-            case token_info: {
-                auto message = read_server_message(r);
-                if (infos.size() < limits::kept_server_messages) infos.push_back(std::move(message));
+            case token_info:  // read past: nothing shows the server's informational messages
+                read_server_message(r);
                 return true;
-            }
             case token_envchange: apply_envchange(r); return true;
             case token_returnstatus: r.skip(4); return true;
             case token_order: case token_colinfo: case token_tabname: r.skip(r.u16()); return true;
@@ -615,7 +612,6 @@ Connection& Connection::operator=(Connection&&) noexcept = default;
 std::uint32_t Connection::packet_size() const { return impl_->packet_size; }
 const std::string& Connection::database() const { return impl_->database; }
 bool Connection::fully_encrypted() const { return impl_->tls_active; }
-const std::vector<ServerMessage>& Connection::info_messages() const { return impl_->infos; }
 
 Result<QueryStream> Connection::batch(std::string_view sql) {
     Writer w;

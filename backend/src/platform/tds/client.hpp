@@ -82,7 +82,6 @@ class QueryStream {
 public:
     // Columns of the first result set (empty when the request made none).
     const std::vector<SqlColumn>& columns() const;
-    SqlColumns shared_columns() const { return columns_; }
     // Reads the first result set whole, then the rest of the response up to
     // its final DONE. A server error, a cut connection or a server silent for
     // the idle limit ("Timed out reading from SQL Server.") here is an error.
@@ -120,8 +119,6 @@ public:
     std::uint32_t packet_size() const;
     const std::string& database() const;
     bool fully_encrypted() const;
-    // Messages (INFO tokens) the server sent so far.
-    const std::vector<ServerMessage>& info_messages() const;
 
 private:
     friend class LoginResult;

@@ -18,7 +18,6 @@ public:
 
     Kind kind() const { return kind_; }
     bool is_null() const { return kind_ == Kind::null; }
-    bool is_text() const { return kind_ == Kind::text; }
     // The UTF-8 text when this is a character value, else nullptr.
     const std::string* as_text() const { return kind_ == Kind::text ? &data_ : nullptr; }
     // Text form of any non-null value (empty for NULL).

@@ -56,10 +56,6 @@ public:
     void b_varchar(std::string_view utf8);
     // US_VARCHAR: two bytes of unit count, then the units.
     void us_varchar(std::string_view utf8);
-    void patch_u16(std::size_t at, std::uint16_t v) {
-        bytes_[at] = static_cast<std::uint8_t>(v);
-        bytes_[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    }
     void patch_u32(std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
     }

@@ -30,7 +30,7 @@ HistoryNote history_note(const CaseTable& table, std::uint32_t row) {
 CaseTable table_of(const std::vector<CaseRow>& rows) {
     CaseTable table;
     for (const auto& row : rows) {
-        if (!table.add_case_row(row)) throw std::length_error("case rows larger than the text arena");
+        if (!add_case_row(table, row)) throw std::length_error("case rows larger than the text arena");
     }
     return table;
 }
@@ -49,7 +49,7 @@ CaseSummary case_summary(const CaseTable& table, const CaseFold& fold, const Fol
     const auto rows = [&](const std::vector<std::uint32_t>& list, std::uint32_t begin, std::uint32_t end) {
         std::vector<CaseRow> out;
         out.reserve(end - begin);
-        for (std::uint32_t i = begin; i < end; ++i) out.push_back(table.case_row(list[i]));
+        for (std::uint32_t i = begin; i < end; ++i) out.push_back(case_row(table, list[i]));
         return out;
     };
     const auto text = [&](TextRef ref) { return std::string(table.text(ref)); };
@@ -61,7 +61,7 @@ CaseSummary case_summary(const CaseTable& table, const CaseFold& fold, const Fol
     summary.status = text(folded.first<f_status>());
     summary.type = text(folded.first<f_type>());
     summary.created_date = text(folded.first<f_created_date>());
-    summary.main_person = table.case_row(folded.main_row);
+    summary.main_person = case_row(table, folded.main_row);
     summary.has_missing_01_main = folded.has_missing_01_main;
     summary.tags = text(folded.first<f_tags>());
     summary.milestones = text(folded.first<f_milestones>());

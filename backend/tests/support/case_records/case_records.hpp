@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "case_records/case_summary.hpp"
+#include "case_rows/case_row.hpp"
 #include "sql_cases/case_fold.hpp"
-#include "sql_cases/case_row.hpp"
 #include "sql_cases/case_table.hpp"
 
 namespace vantrel {

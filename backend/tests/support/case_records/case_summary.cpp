@@ -5,10 +5,6 @@
 namespace vantrel {
 namespace {
 
-Json optional_text(const std::optional<std::string>& text) {
-    return text ? Json(*text) : Json(nullptr);
-}
-
 Json rows_to_json(const std::vector<CaseRow>& rows) {
     Json array = Json::array();
     auto& items = array.get_ref<Json::array_t&>();
@@ -22,35 +18,10 @@ Json rows_to_json(const std::vector<CaseRow>& rows) {
 Json serialize_case_row(const CaseRow& row) {
     Json json;
     auto& map = json_object::begin(json, CASE_ROW_FIELD_COUNT);
-    const auto& k = CASE_ROW_JSON_KEYS;
-    json_object::append(map, k[0], row.case_number);
-    json_object::append(map, k[1], row.file_id);
-    json_object::append(map, k[2], row.report_number);
-    json_object::append(map, k[3], row.assignee);
-    json_object::append(map, k[4], row.first_name);
-    json_object::append(map, k[5], row.last_name);
-    json_object::append(map, k[6], row.full_name);
-    json_object::append(map, k[7], optional_text(row.email));
-    json_object::append(map, k[8], optional_text(row.phone));
-    json_object::append(map, k[9], optional_text(row.mobile_phone));
-    json_object::append(map, k[10], row.person_role);
-    json_object::append(map, k[11], row.status);
-    json_object::append(map, k[12], row.type);
-    json_object::append(map, k[13], row.created_date);
-    json_object::append(map, k[14], row.notes_file_history);
-    json_object::append(map, k[15], row.note_author_name);
-    json_object::append(map, k[16], row.note_subject);
-    json_object::append(map, k[17], row.note_status);
-    json_object::append(map, k[18], row.note_date_created_utc);
-    json_object::append(map, k[19], row.note_last_edited_utc);
-    json_object::append(map, k[20], row.note_msg_id);
-    json_object::append(map, k[21], row.tags);
-    json_object::append(map, k[22], row.milestones);
-    json_object::append(map, k[23], row.deadline);
-    json_object::append(map, k[24], row.incident_location);
-    json_object::append(map, k[25], row.incident_location_specific);
-    json_object::append(map, k[26], row.referred_by);
-    json_object::append(map, k[27], row.reported_date);
+    for (std::size_t field = 0; field < CASE_ROW_FIELD_COUNT; ++field) {
+        const auto text = case_row_field(row, field);
+        json_object::append(map, CASE_ROW_JSON_KEYS[field], text ? Json(std::string(*text)) : Json(nullptr));
+    }
     return json;
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "case_rows/case_row.hpp"
 #include "core/json.hpp"
-#include "sql_cases/case_row.hpp"
 
 namespace vantrel {
 
