@@ -1,10 +1,10 @@
 import { subsequencePositions } from './subsequence';
 
 /**
- * The rows the table model is built on. Typing in the search box, switching presets or the
- * Overdue filter only narrow or widen a list drawn from the same loaded cases; rebuilding and
- * re-sorting the table model for each of those costs far more than keeping the model of all
- * the cases seen and picking the current ones out of their sorted order.
+ * The cases the sort keys and the sorted order are worked out for. Typing in the search box,
+ * switching presets or the Overdue filter only narrow or widen a list drawn from the same
+ * loaded cases; working out keys and order again for each of those costs far more than keeping
+ * them for all the cases seen and picking the current ones out of their sorted order.
  */
 export interface RowUniverse<T> {
   all: readonly T[];
