@@ -1,8 +1,8 @@
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { getCoreRowModel, useReactTable, type SortingState } from '@tanstack/react-table';
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { DEFAULT_FILTERS, type CaseFilterState, type FilterOptions } from '../cases';
+import { DEFAULT_FILTERS, LIST_FILTERS, type CaseFilterState, type FilterOptions } from '../cases';
 import { FilterIcon, SearchIcon } from '../icons/Icon';
 import type { CaseSummary } from '../types';
 import { CaseRowView } from './CaseRowView';
@@ -44,7 +44,22 @@ function inSlotOrder<T extends { index: number }>(items: readonly T[], slots: nu
   return [...items].sort((a, b) => (a.index % slots) - (b.index % slots));
 }
 
-export function CaseTable({
+// The keys of the filter state the table reads: its header filters and the preset.
+const TABLE_FILTER_KEYS: readonly (keyof CaseFilterState)[] = [
+  ...LIST_FILTERS.map((filter) => filter.key),
+  'deadline',
+  'createdAge',
+  'typePreset',
+];
+
+/** Props that draw the same table: a keystroke changes the search text, which the table does not read. */
+function drawsSameTable(before: CaseTableProps, after: CaseTableProps): boolean {
+  const keys = Object.keys(after) as (keyof CaseTableProps)[];
+  if (keys.some((key) => key !== 'filters' && !Object.is(before[key], after[key]))) return false;
+  return TABLE_FILTER_KEYS.every((key) => Object.is(before.filters[key], after.filters[key]));
+}
+
+export const CaseTable = memo(function CaseTable({
   data,
   selectedCaseNumber,
   onSelectCase,
@@ -352,4 +367,4 @@ export function CaseTable({
       </div>
     </div>
   );
-}
+}, drawsSameTable);

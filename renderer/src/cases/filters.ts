@@ -65,12 +65,13 @@ export function applyQuickFilters(
   const found = searchHits(cases, filters.searchQuery);
   if (found === null && preset.size === 0 && !filters.overdueOnly) return cases;
   const result: CaseSummary[] = [];
-  cases.forEach((item, index) => {
-    if (found !== null && found[index] === 0) return;
-    if (preset.size > 0 && !preset.has(item.type)) return;
-    if (filters.overdueOnly && !(isOpenCase(item) && isOverdueCase(item, now))) return;
+  for (let index = 0; index < cases.length; index += 1) {
+    if (found !== null && found[index] === 0) continue;
+    const item = cases[index] as CaseSummary;
+    if (preset.size > 0 && !preset.has(item.type)) continue;
+    if (filters.overdueOnly && !(isOpenCase(item) && isOverdueCase(item, now))) continue;
     result.push(item);
-  });
+  }
   return result;
 }
 
