@@ -30,8 +30,14 @@ export function useScrollbarWidth(ref: RefObject<HTMLElement | null>, contentHei
   useLayoutEffect(() => {
     const element = ref.current;
     if (!element) return undefined;
-    setBar(engineBarWidth(element));
-    const measure = () => setClientHeight(element.clientHeight);
+    // A list that mounts hidden has no bar to measure yet; it is measured once it has a size.
+    let width = 0;
+    const measure = () => {
+      const height = element.clientHeight;
+      if (width === 0 && height > 0) width = engineBarWidth(element);
+      setBar(width);
+      setClientHeight(height);
+    };
     measure();
     if (typeof ResizeObserver !== 'function') return undefined;
     // A sideways bar coming or going changes the client height, and the observer sees that too.
