@@ -10,6 +10,7 @@ import { useToast } from '../toast';
 import { TopBar } from '../topBar/TopBar';
 import type { Note } from '../types';
 import type { DocumentKeyAction } from './documentKeys';
+import { caseNumberLookup } from './caseNumberLookup';
 import { failureText, lastPathSegment } from './failureText';
 import { withNote, withoutNote } from './noteLists';
 import { DEFAULT_UI_SCALE, stepUiScale } from './uiScale';
@@ -59,7 +60,7 @@ export function App() {
 
   const caseFilters = useCaseFilters({ cases, activeListTab, selectedCaseNumber });
   const { visibleCases, selectedCase, setSearchQuery } = caseFilters;
-  const caseNumberLookup = useMemo(() => new Set(cases.map((item) => item.caseNumber)), [cases]);
+  const caseNumbers = useMemo(() => caseNumberLookup(cases), [cases]);
 
   const selectedRef = useRef(selectedCaseNumber);
   selectedRef.current = selectedCaseNumber;
@@ -190,7 +191,7 @@ export function App() {
             onSelectCase={onSelectCase}
             allNotes={allNotes}
             allNotesLoading={allNotesLoading}
-            caseNumberLookup={caseNumberLookup}
+            caseNumberLookup={caseNumbers}
             detailViewMode={detailViewMode}
             onDetailViewModeChange={setDetailViewMode}
           />

@@ -1,8 +1,8 @@
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { getCoreRowModel, useReactTable, type SortingState } from '@tanstack/react-table';
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { DEFAULT_FILTERS, type CaseFilterState, type FilterOptions } from '../cases';
+import { DEFAULT_FILTERS, LIST_FILTERS, type CaseFilterState, type FilterOptions } from '../cases';
 import { FilterIcon, SearchIcon } from '../icons/Icon';
 import type { CaseSummary } from '../types';
 import { CaseRowView } from './CaseRowView';
@@ -24,7 +24,7 @@ import { useTablePopovers } from './useTablePopovers';
 import { nextUniverse, type RowUniverse } from './rowUniverse';
 
 export interface CaseTableProps {
-  data: CaseSummary[];
+  data: readonly CaseSummary[];
   selectedCaseNumber: string | null;
   onSelectCase: (caseNumber: string) => void;
   emptyMessage: string;
@@ -36,7 +36,22 @@ export interface CaseTableProps {
 const OVERSCAN_ROWS = 8;
 const NO_DATA: CaseSummary[] = [];
 
-export function CaseTable({
+// The keys of the filter state the table reads: its header filters and the preset.
+const TABLE_FILTER_KEYS: readonly (keyof CaseFilterState)[] = [
+  ...LIST_FILTERS.map((filter) => filter.key),
+  'deadline',
+  'createdAge',
+  'typePreset',
+];
+
+/** Props that draw the same table: a keystroke changes the search text, which the table does not read. */
+function drawsSameTable(before: CaseTableProps, after: CaseTableProps): boolean {
+  const keys = Object.keys(after) as (keyof CaseTableProps)[];
+  if (keys.some((key) => key !== 'filters' && !Object.is(before[key], after[key]))) return false;
+  return TABLE_FILTER_KEYS.every((key) => Object.is(before.filters[key], after.filters[key]));
+}
+
+export const CaseTable = memo(function CaseTable({
   data,
   selectedCaseNumber,
   onSelectCase,
@@ -107,7 +122,8 @@ export function CaseTable({
   }, [rows, visibleIds]);
   // The rows share the width with the list's scroll bar; fitting them into the rest keeps a
   // table that fits from scrolling sideways by the width of that bar.
-  const scrollbarWidth = useScrollbarWidth(listRef, rows.length);
+  const rowHeight = useRowHeight();
+  const scrollbarWidth = useScrollbarWidth(listRef, rows.length * rowHeight);
   const fitWidth = containerWidth > 0 ? Math.max(0, containerWidth - scrollbarWidth) : 0;
   const widths = useMemo(
     () => fitColumnWidths(preferredWidths, visibleIds, fitWidth),
@@ -116,7 +132,6 @@ export function CaseTable({
   const template = useMemo(() => gridTemplate(widths), [widths]);
   const totalWidth = useMemo(() => totalRowWidth(widths), [widths]);
 
-  const rowHeight = useRowHeight();
   const virtualizer = useVirtualizer({
     count: rows.length,
     getScrollElement: () => listRef.current,
@@ -171,7 +186,22 @@ export function CaseTable({
       return;
     }
     if (selectedIndex < 0) return;
-    virtualizer.scrollToIndex(selectedIndex, { align: 'auto' });
+    const list = listRef.current;
+    const viewport = virtualizer.scrollRect?.height ?? 0;
+    if (list === null || viewport <= 0) {
+      virtualizer.scrollToIndex(selectedIndex, { align: 'auto' });
+      return;
+    }
+    // Rows have one height, so where the row is and where the virtualizer's automatic alignment
+    // would put it follow from the sizes it already knows; asking it would read the new layout
+    // here, before the frame lays it out again. A row in view stays; one above goes to the top,
+    // one below to the bottom.
+    const height = placedHeight.current;
+    const top = selectedIndex * height;
+    const offset = virtualizer.scrollOffset ?? 0;
+    if (top >= offset && top + height <= offset + viewport) return;
+    const target = top < offset ? top : top + height - viewport;
+    list.scrollTo({ top: Math.max(0, Math.min(target, rows.length * height - viewport)) });
   }, [rows, selectedCaseNumber, selectedIndex, virtualizer]);
 
   // A key press moves the focus along with the selection.
@@ -328,4 +358,4 @@ export function CaseTable({
       </div>
     </div>
   );
-}
+}, drawsSameTable);

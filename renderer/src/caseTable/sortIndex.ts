@@ -3,9 +3,10 @@
 // rule (its own, or the automatic one the model picks from the rows), then the position in
 // the loaded list for ties.
 import type { SortingState } from '@tanstack/react-table';
-import { createdSortTime, effectiveDeadlineTime } from '../cases';
 import type { CaseSummary } from '../types';
 import { caseColumn, type ColumnId, type ColumnValue } from './columns';
+import { createdSortKey, deadlineSortKey } from './sorting';
+import { subsequencePositions } from './subsequence';
 
 /** How a column without a sort function of its own compares, as the table model picks it. */
 export type AutoSortKind = 'alphanumeric' | 'text' | 'basic';
@@ -100,13 +101,13 @@ const DEADLINE_KEYS_MS = 60_000;
 export class SortKeys {
   private readonly keys = new Map<string, Float64Array>();
   private deadlineAt = Number.NEGATIVE_INFINITY;
-  private readonly position: Map<CaseSummary, number>;
+  // Built when a narrowed list first asks; the first rows of a load need none.
+  private position: Map<CaseSummary, number> | null = null;
 
-  constructor(readonly cases: readonly CaseSummary[]) {
-    this.position = new Map(cases.map((item, index) => [item, index]));
-  }
+  constructor(readonly cases: readonly CaseSummary[]) {}
 
   positionOf(item: CaseSummary): number | undefined {
+    this.position ??= new Map(this.cases.map((item, index) => [item, index]));
     return this.position.get(item);
   }
 
@@ -126,11 +127,10 @@ export class SortKeys {
   }
 
   private build(id: ColumnId, kind: AutoSortKind, now: number): Float64Array {
-    if (id === 'created') return ranksOf(this.cases.map(createdSortTime), (time) => time, compareBasic);
+    if (id === 'created') return ranksOf(this.cases.map(createdSortKey), (time) => time, compareBasic);
     if (id === 'deadline') {
       const moment = new Date(now);
-      const times = this.cases.map((item) => effectiveDeadlineTime(item, moment) ?? Number.NEGATIVE_INFINITY);
-      return ranksOf(times, (time) => time, compareBasic);
+      return ranksOf(this.cases.map((item) => deadlineSortKey(item, moment)), (time) => time, compareBasic);
     }
     const value = caseColumn(id)?.value;
     const values = value ? this.cases.map(value) : this.cases.map(() => '');
@@ -191,10 +191,15 @@ export function sortedPositions(
 /** The rows of `shown`, in the sorted order of the loaded list. */
 export function rowsInOrder(keys: SortKeys, order: Int32Array, shown: readonly CaseSummary[]): CaseSummary[] {
   if (shown.length === 0) return [];
+  if (shown === keys.cases) return Array.from(order, (position) => keys.cases[position] as CaseSummary);
   const marks = new Uint8Array(keys.cases.length);
-  for (const item of shown) {
-    const position = keys.positionOf(item);
-    if (position !== undefined) marks[position] = 1;
+  const positions = subsequencePositions(keys.cases, shown);
+  if (positions !== null) for (const position of positions) marks[position] = 1;
+  else {
+    for (const item of shown) {
+      const position = keys.positionOf(item);
+      if (position !== undefined) marks[position] = 1;
+    }
   }
   const rows: CaseSummary[] = [];
   for (const position of order) {

@@ -4,16 +4,24 @@ import type { CaseSummary } from '../types';
 
 export const DEFAULT_SORTING = [{ id: 'created', desc: true }];
 
-/** Oldest first; an unreadable created date counts as 1 January 1970 UTC. */
-export function compareCreated(a: CaseSummary, b: CaseSummary): number {
-  return createdSortTime(a) - createdSortTime(b);
+/** The created rule's key: an unreadable created date counts as 1 January 1970 UTC. */
+export const createdSortKey: (item: CaseSummary) => number = createdSortTime;
+
+/** The deadline rule's key: a case without an effective deadline counts as minus infinity. */
+export function deadlineSortKey(item: CaseSummary, moment: Date): number {
+  return effectiveDeadlineTime(item, moment) ?? Number.NEGATIVE_INFINITY;
 }
 
-/** Earliest deadline first; a case without an effective deadline counts as minus infinity. */
+/** Oldest first. */
+export function compareCreated(a: CaseSummary, b: CaseSummary): number {
+  return createdSortKey(a) - createdSortKey(b);
+}
+
+/** Earliest deadline first. */
 export function compareDeadline(a: CaseSummary, b: CaseSummary, now: number = Date.now()): number {
   const moment = new Date(now);
-  const left = effectiveDeadlineTime(a, moment) ?? Number.NEGATIVE_INFINITY;
-  const right = effectiveDeadlineTime(b, moment) ?? Number.NEGATIVE_INFINITY;
+  const left = deadlineSortKey(a, moment);
+  const right = deadlineSortKey(b, moment);
   if (left === right) return 0;
   return left < right ? -1 : 1;
 }

@@ -1,6 +1,7 @@
 // Rules worked out from one case's texts: open, age, deadline and how near it is.
 // Every `now` is the reference moment and defaults to the current one.
 import type { CaseSummary } from '../types';
+import { textMemo } from './textMemo';
 import { DAY_MS, isValidDate, localMidnight, monthsBefore, parseDateLoose, parseDateStrict, startOfDay } from './dates';
 
 export type AgeLevel = 'danger' | 'warn';
@@ -15,26 +16,24 @@ export interface DeadlineBadge {
 
 export const DUE_SOON_DAYS = 14;
 
+const openText = textMemo((status) => status.trim().toLowerCase().includes('open'));
+
 function openStatus(status: string | null | undefined): boolean {
-  return (status ?? '').trim().toLowerCase().includes('open');
+  return openText(status ?? '');
 }
 
 export function isOpenCase(item: CaseSummary): boolean {
   return openStatus(item.status);
 }
 
-// The date texts of a case, read once: filters, sorting and cells ask for them many times over.
-const createdTimes = new WeakMap<CaseSummary, number | null>();
+// The date texts of cases, read once per distinct text: filters, sorting and cells ask for
+// them many times over, and thousands of cases share a few hundred dates.
 const deadlineTexts = new WeakMap<CaseSummary, { own: number | null; milestones: readonly number[] }>();
+const dateTextTime = textMemo((text) => parseDateStrict(text)?.getTime() ?? null);
 
 /** Created time, or null for an empty or unreadable text. */
 function createdTime(item: CaseSummary): number | null {
-  let time = createdTimes.get(item);
-  if (time === undefined) {
-    time = parseDateStrict(item.createdDate)?.getTime() ?? null;
-    createdTimes.set(item, time);
-  }
-  return time;
+  return dateTextTime(item.createdDate ?? '');
 }
 
 /** The case's own deadline time and the dates of its milestones text. */
@@ -42,7 +41,7 @@ function deadlineDates(item: CaseSummary) {
   let dates = deadlineTexts.get(item);
   if (dates === undefined) {
     dates = {
-      own: parseDateStrict(item.deadline)?.getTime() ?? null,
+      own: dateTextTime(item.deadline ?? ''),
       milestones: milestoneDates(item.milestones).map((date) => date.getTime()),
     };
     deadlineTexts.set(item, dates);

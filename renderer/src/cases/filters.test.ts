@@ -119,7 +119,7 @@ describe('applyCaseFilters', () => {
     makeCase({ caseNumber: 'C', assignee: 'Lee', status: 'Reopened', type: 'Odd type', tags: 'blue', deadline: '2025-03-01', createdDate: '2023-01-01' }),
     makeCase({ caseNumber: 'D', assignee: '', status: 'Open', type: '', tags: '', createdDate: '2025-03-01' }),
   ];
-  const numbers = (list: typeof cases) => list.map((item) => item.caseNumber);
+  const numbers = (list: readonly (typeof cases)[number][]) => list.map((item) => item.caseNumber);
 
   it.each<[string, Partial<CaseFilterState>, string[], string[]?]>([
     ['defaults', {}, ['A', 'B', 'C', 'D']],

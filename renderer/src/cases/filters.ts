@@ -46,29 +46,32 @@ export function applyCaseFilters(
   filters: CaseFilterState,
   presetTypes: readonly string[] = [],
   now: Date = new Date(),
-): CaseSummary[] {
+): readonly CaseSummary[] {
   return applyChoiceFilters(applyQuickFilters(cases, filters, presetTypes, now), filters, now);
 }
 
 /**
  * The filters the case table leaves to the list: search text, preset and the Overdue quick
- * filter. The search scans one string of all the cases' search texts.
+ * filter. The search scans one string of all the cases' search texts. When none of them
+ * restricts, the answer is `cases` itself, so the table sees the list it already knows.
  */
 export function applyQuickFilters(
   cases: readonly CaseSummary[],
   filters: Pick<CaseFilterState, 'searchQuery' | 'overdueOnly'>,
   presetTypes: readonly string[] = [],
   now: Date = new Date(),
-): CaseSummary[] {
+): readonly CaseSummary[] {
   const preset = new Set(presetTypes);
   const found = searchHits(cases, filters.searchQuery);
+  if (found === null && preset.size === 0 && !filters.overdueOnly) return cases;
   const result: CaseSummary[] = [];
-  cases.forEach((item, index) => {
-    if (found !== null && found[index] === 0) return;
-    if (preset.size > 0 && !preset.has(item.type)) return;
-    if (filters.overdueOnly && !(isOpenCase(item) && isOverdueCase(item, now))) return;
+  for (let index = 0; index < cases.length; index += 1) {
+    if (found !== null && found[index] === 0) continue;
+    const item = cases[index] as CaseSummary;
+    if (preset.size > 0 && !preset.has(item.type)) continue;
+    if (filters.overdueOnly && !(isOpenCase(item) && isOverdueCase(item, now))) continue;
     result.push(item);
-  });
+  }
   return result;
 }
 
@@ -77,11 +80,11 @@ export function applyChoiceFilters(
   cases: readonly CaseSummary[],
   filters: Pick<CaseFilterState, 'assignees' | 'statuses' | 'types' | 'tags' | 'deadline' | 'createdAge'>,
   now: Date = new Date(),
-): CaseSummary[] {
+): readonly CaseSummary[] {
   const chosen = LIST_FILTERS.map((filter) => ({ filter, values: new Set(filters[filter.key]) })).filter(
     ({ values }) => values.size > 0,
   );
-  if (chosen.length === 0 && filters.deadline === 'all' && filters.createdAge === 'all') return [...cases];
+  if (chosen.length === 0 && filters.deadline === 'all' && filters.createdAge === 'all') return cases;
   return cases.filter(
     (item) =>
       chosen.every(({ filter, values }) => filter.valuesOf(item).some((value) => values.has(value))) &&

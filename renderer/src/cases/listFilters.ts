@@ -1,6 +1,7 @@
 // The four filters that choose among the values the loaded cases carry. The filter state,
 // the option lists, pruning, the active count, the header menus and the filter sheet all read this table.
 import type { CaseSummary } from '../types';
+import { textMemo } from './textMemo';
 
 /** Tags for filtering: pieces between ";" and ",", trimmed, empty ones dropped. */
 export function splitFilterTags(text: string | null | undefined): string[] {
@@ -10,16 +11,11 @@ export function splitFilterTags(text: string | null | undefined): string[] {
     .filter((piece) => piece !== '');
 }
 
-const filterTagCache = new WeakMap<CaseSummary, readonly string[]>();
+const filterTagsOfText = textMemo((text): readonly string[] => splitFilterTags(text));
 
-/** The case's tags by splitFilterTags, split once per case object. */
+/** The case's tags by splitFilterTags, split once per distinct tags text. */
 export function filterTagsOf(item: CaseSummary): readonly string[] {
-  let tags = filterTagCache.get(item);
-  if (tags === undefined) {
-    tags = splitFilterTags(item.tags);
-    filterTagCache.set(item, tags);
-  }
-  return tags;
+  return filterTagsOfText(item.tags ?? '');
 }
 
 export type ListFilterKey = 'assignees' | 'statuses' | 'types' | 'tags';

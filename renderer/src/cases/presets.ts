@@ -80,10 +80,13 @@ export function presetTypesFor(label: string, cases: readonly CaseSummary[]): st
 
 /** Tabs of the groups that hold at least one loaded case, "Other" last. */
 export function typeGroupTabs(cases: readonly CaseSummary[]): TypePresetTab[] {
+  // Counted per type first: a load holds a few dozen types and tens of thousands of cases.
+  const perType = new Map<string, number>();
+  for (const item of cases) perType.set(item.type, (perType.get(item.type) ?? 0) + 1);
   const counts = new Map<string, number>();
-  for (const item of cases) {
-    const label = presetLabelForType(item.type);
-    counts.set(label, (counts.get(label) ?? 0) + 1);
+  for (const [type, count] of perType) {
+    const label = presetLabelForType(type);
+    counts.set(label, (counts.get(label) ?? 0) + count);
   }
   return [...TYPE_PRESETS.map((preset) => preset.label), OTHER_PRESET]
     .map((label) => ({ label, count: counts.get(label) ?? 0 }))

@@ -28,7 +28,7 @@ function renderFilters(initial: Partial<Props> = {}) {
   });
 }
 
-const numbers = (list: CaseSummary[]) => list.map((item) => item.caseNumber);
+const numbers = (list: readonly CaseSummary[]) => list.map((item) => item.caseNumber);
 
 describe('useCaseFilters', () => {
   it('starts with the defaults and derives lists from all cases', () => {

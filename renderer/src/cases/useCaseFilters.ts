@@ -12,6 +12,7 @@ import {
 } from './filters';
 import { presetTypesFor, typeGroupTabs as computeTypeGroupTabs } from './presets';
 import { prepareSearchCorpus } from './search';
+import { useAfterPaint } from './useAfterPaint';
 
 export type ListTab = 'cases' | 'notes';
 
@@ -42,7 +43,9 @@ export function useCaseFilters({ cases, activeListTab, selectedCaseNumber }: Use
   const deferredSearch = useDeferredValue(current.searchQuery);
   useEffect(() => prepareSearchCorpus(cases), [cases]);
 
-  const filterOptions = useMemo(() => computeFilterOptions(cases), [cases]);
+  // Only open menus and the filter sheet read the options: worked out after the new rows have painted.
+  const optionCases = useAfterPaint(cases);
+  const filterOptions = useMemo(() => computeFilterOptions(optionCases), [optionCases]);
   const typeGroupTabs = useMemo(() => computeTypeGroupTabs(cases), [cases]);
   const caseStats = useMemo(() => computeCaseStats(cases), [cases]);
   const presetTypes = useMemo(() => presetTypesFor(current.typePreset, cases), [current.typePreset, cases]);

@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useState } from 'react';
+import { memo, useCallback, useMemo, useState } from 'react';
 import type { CaseSummary, Note } from '../types';
 import { AllTab, type SectionKey } from './AllTab';
 import { buildContactRoster, contactsOf, peopleOf } from './contacts';
@@ -21,8 +21,11 @@ export interface DetailPaneProps {
   onNoteDeleted: (noteId: number) => Promise<void>;
 }
 
-/** Everything about the one selected case; the root creates a new pane per case number. */
-export function DetailPane(props: DetailPaneProps) {
+/**
+ * Everything about the one selected case; the root creates a new pane per case number.
+ * Memoized: a keystroke in the search box re-renders the root, not the case shown here.
+ */
+export const DetailPane = memo(function DetailPane(props: DetailPaneProps) {
   if (!props.caseItem) {
     return (
       <section className="detailPane detailPane--empty" aria-label="Case detail">
@@ -31,7 +34,7 @@ export function DetailPane(props: DetailPaneProps) {
     );
   }
   return <CaseDetail {...props} caseItem={props.caseItem} />;
-}
+});
 
 function CaseDetail({ caseItem, notes, notesLoading, onNoteSaved, onNoteDeleted }: DetailPaneProps & { caseItem: CaseSummary }) {
   const [activeTab, setActiveTab] = useStoredTab();

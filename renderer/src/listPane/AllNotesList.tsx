@@ -1,10 +1,11 @@
+import type { CaseNumberLookup } from '../app/caseNumberLookup';
 import { formatDate } from '../cases';
 import type { Note } from '../types';
 
 interface AllNotesListProps {
   allNotes: Note[];
   allNotesLoading: boolean;
-  caseNumberLookup: ReadonlySet<string>;
+  caseNumberLookup: CaseNumberLookup;
   selectedCaseNumber: string | null;
   onOpenNote: (note: Note) => void;
 }

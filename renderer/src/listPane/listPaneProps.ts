@@ -1,3 +1,4 @@
+import type { CaseNumberLookup } from '../app/caseNumberLookup';
 import type { RefObject } from 'react';
 import type { CaseFiltersResult, ListTab } from '../cases';
 import type { DetailViewMode } from '../app/viewMode';
@@ -29,7 +30,7 @@ export type ListPaneProps = Pick<
   onSelectCase: (caseNumber: string) => void;
   allNotes: Note[];
   allNotesLoading: boolean;
-  caseNumberLookup: ReadonlySet<string>;
+  caseNumberLookup: CaseNumberLookup;
   detailViewMode: DetailViewMode;
   onDetailViewModeChange: (mode: DetailViewMode) => void;
 };
