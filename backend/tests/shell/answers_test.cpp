@@ -98,7 +98,7 @@ TEST(AnswerParts, AnythingButAnArrayIsOneWholePart) {
     }
 }
 
-using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+using Ranges = std::vector<AnswerPart>;
 
 TEST(AnswerStore, EachPartIsReadOnceByItsToken) {
     AnswerStore store;
@@ -142,6 +142,48 @@ TEST(AnswerStore, ANewPageDropsTheAnswersOfTheOldOne) {
     EXPECT_EQ(store.keep(old_page, "late answer of the old page", Ranges{{0, 4}}), std::nullopt);
     EXPECT_EQ(store.held(), 0u);
     EXPECT_TRUE(store.keep(new_page, "new", Ranges{{0, 3}}));
+}
+
+// What the engine reads from a part, `chunk` bytes at a time.
+std::string served(const HeldPart& part, std::size_t chunk) {
+    std::string out;
+    std::string buffer(chunk, '\0');
+    for (std::size_t at = 0;;) {
+        const std::size_t got = part.read(at, buffer.data(), chunk);
+        if (got == 0) break;
+        out.append(buffer, 0, got);
+        at += got;
+    }
+    return out;
+}
+
+TEST(AnswerStore, ARunOfElementsIsServedInBrackets) {
+    struct ServedCase {
+        const char* label;
+        AnswerPart part;
+        std::string served;
+    };
+    const std::string answer = R"([{"a":1},{"b":[2]},"c"])";
+    const std::vector<ServedCase> cases = {
+        {"a run of elements", {1, 18, true}, R"([{"a":1},{"b":[2]}])"},
+        {"one element", {19, 22, true}, R"(["c"])"},
+        {"a whole text", {0, answer.size(), false}, answer},
+        {"an empty range", {5, 5, true}, "[]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        AnswerStore store;
+        const auto tokens = store.keep(store.begin_page(), answer, {c.part});
+        ASSERT_TRUE(tokens);
+        const auto part = store.take(tokens->front());
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->size(), c.served.size());
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{4096}}) {
+            EXPECT_EQ(served(*part, chunk), c.served) << "read " << chunk << " bytes at a time";
+        }
+        char byte = 0;
+        EXPECT_EQ(part->read(part->size(), &byte, 1), 0u) << "nothing past the end";
+    }
 }
 
 TEST(AnswerStore, TokensDoNotRepeat) {

@@ -107,7 +107,7 @@ async function main() {
       console.log(`  stages from the call: back end done (tokens) ${s(st.backEndMs)}, parts received ${s(st.receivedMs)}, `
         + `parsing done ${s(st.parsedMs)}, array handed over ${s(st.handedOverMs)}`);
       console.log(`  page thread: ${s(st.parseMs)} parsing in ${load.parts} parts (longest ${fixed(st.longestParseMs, 1)} ms), `
-        + `parts read by ${st.reader ?? 'n/a'}${st.decodeMs === null ? '' : `, decoding there ${s(st.decodeMs)}`}`);
+        + `parts read by ${st.reader ?? 'n/a'}${st.receiveMs === null ? '' : `, taking their texts in ${s(st.receiveMs)}`}`);
       console.log(`  longest gap between animation frames: ${fixed(load.maxFrameGapMs, 1)} ms (${load.frames} frames)`);
       console.log(`  longest GUI-thread stall (${HEARTBEAT_MS} ms heartbeat): ${fixed(stall, 1)} ms`);
       console.log(`  page timer ticks: ${load.ticks}, of them between parsed parts: ${load.ticksWhileParsing} (${load.parses} array parses)`);

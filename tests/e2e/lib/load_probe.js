@@ -75,7 +75,7 @@ export async function timedPageLoad(page, { timeoutMs = 240_000 } = {}) {
       parseMs: parsed?.detail?.parseMs ?? null,
       longestParseMs: parsed?.detail?.longestParseMs ?? null,
       reader: parsed?.detail?.reader ?? null,
-      decodeMs: parsed?.detail?.decodeMs ?? null,
+      receiveMs: parsed?.detail?.receiveMs ?? null,
     };
     if (lastFrame !== null) maxFrameGapMs = Math.max(maxFrameGapMs, performance.now() - lastFrame);
     // The size of the answer's JSON, outside the timed part: the page's own serialization

@@ -173,7 +173,7 @@ async function caseListWithAPartTakenAway() {
   const post = Worker.prototype.postMessage;
   let taken = null;
   Worker.prototype.postMessage = function takingPost(message, ...rest) {
-    if (taken === null && message && Array.isArray(message.tokens) && message.arrays) {
+    if (taken === null && message && Array.isArray(message.tokens) && message.tokens.length > 0) {
       taken = new Promise((resolve) => {
         const request = new XMLHttpRequest();
         request.open('GET', `app://localhost/__answer/${message.tokens.at(-1)}`);

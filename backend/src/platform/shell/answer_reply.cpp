@@ -4,8 +4,6 @@
 #include <QUrl>
 #include <QWebEngineUrlRequestJob>
 
-#include <algorithm>
-#include <cstring>
 #include <thread>
 
 namespace vantrel::platform {
@@ -15,7 +13,7 @@ namespace {
 // The engine reads the device on its IO thread, straight from the held bytes.
 class PartDevice final : public QIODevice {
 public:
-    PartDevice(HeldPart part, QObject* parent) : QIODevice(parent), part_(std::move(part)), bytes_(part_.bytes()) {
+    PartDevice(HeldPart part, QObject* parent) : QIODevice(parent), part_(std::move(part)) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     // The job ends on the GUI thread; returning a large answer's pages to the
@@ -25,22 +23,20 @@ public:
             std::thread([answer = std::move(part_.answer)]() mutable { answer.reset(); }).detach();
         }
     }
-    qint64 size() const override { return static_cast<qint64>(bytes_.size()); }
+    qint64 size() const override { return static_cast<qint64>(part_.size()); }
     bool isSequential() const override { return false; }
 
 protected:
     qint64 readData(char* data, qint64 max_size) override {
-        const qint64 count = std::min(max_size, size() - pos());
-        if (count <= 0) return 0;
-        std::memcpy(data, bytes_.data() + pos(), static_cast<std::size_t>(count));
-        return count;
+        if (max_size <= 0) return 0;
+        return static_cast<qint64>(
+            part_.read(static_cast<std::size_t>(pos()), data, static_cast<std::size_t>(max_size)));
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     static constexpr std::size_t kFreeElsewhereBytes = 16 * 1024 * 1024;
     HeldPart part_;
-    const std::string_view bytes_;
 };
 
 bool from_own_page(const QWebEngineUrlRequestJob& job) {

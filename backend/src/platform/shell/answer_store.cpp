@@ -2,12 +2,35 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace vantrel::platform {
+
+std::size_t HeldPart::read(std::size_t at, char* out, std::size_t count) const {
+    const std::size_t total = size();
+    if (at >= total) return 0;
+    count = std::min(count, total - at);
+    const std::size_t lead = bracketed ? 1 : 0;
+    const std::size_t body = end - begin;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t pos = at + done;
+        if (pos < lead) {
+            out[done++] = '[';
+        } else if (pos - lead < body) {
+            const std::size_t n = std::min(count - done, body - (pos - lead));
+            std::memcpy(out + done, answer->data() + begin + (pos - lead), n);
+            done += n;
+        } else {
+            out[done++] = ']';
+        }
+    }
+    return count;
+}
 
 std::uint64_t AnswerStore::begin_page() {
     std::unordered_map<std::string, HeldPart> dropped;
@@ -21,8 +44,8 @@ std::uint64_t AnswerStore::page() const {
     return page_;
 }
 
-std::optional<std::vector<std::string>> AnswerStore::keep(
-    std::uint64_t page, std::string answer, const std::vector<std::pair<std::size_t, std::size_t>>& parts) {
+std::optional<std::vector<std::string>> AnswerStore::keep(std::uint64_t page, std::string answer,
+                                                         const std::vector<AnswerPart>& parts) {
     auto shared = std::make_shared<const std::string>(std::move(answer));
     std::vector<std::string> tokens;
     tokens.reserve(parts.size());
@@ -30,7 +53,7 @@ std::optional<std::vector<std::string>> AnswerStore::keep(
     std::lock_guard lock(mutex_);
     if (page != page_) return std::nullopt;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        parts_.emplace(tokens[i], HeldPart{shared, parts[i].first, parts[i].second});
+        parts_.emplace(tokens[i], HeldPart{shared, parts[i].begin, parts[i].end, parts[i].elements});
     }
     return tokens;
 }

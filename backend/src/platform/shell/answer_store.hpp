@@ -14,14 +14,23 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/shell/answer_pieces.hpp"
+
 namespace vantrel::platform {
 
 // A byte range of a held answer; the answer lives while any part is unread.
+// A run of array elements is served in brackets, as a JSON text of its own,
+// so the page parses what it reads without first copying it into another.
 struct HeldPart {
     std::shared_ptr<const std::string> answer;
     std::size_t begin = 0;
     std::size_t end = 0;
+    bool bracketed = false;
     std::string_view bytes() const { return std::string_view(*answer).substr(begin, end - begin); }
+    // The bytes served: the range, in brackets when bracketed.
+    std::size_t size() const { return end - begin + (bracketed ? 2 : 0); }
+    // Copies up to `count` served bytes from `at`; answers how many.
+    std::size_t read(std::size_t at, char* out, std::size_t count) const;
 };
 
 class AnswerStore {
@@ -31,11 +40,10 @@ public:
     std::uint64_t begin_page();
     std::uint64_t page() const;
 
-    // Keeps the answer and answers one token per part (byte ranges as begin,
-    // end pairs); nullopt when the call belongs to a page that has gone, and
-    // the bytes are dropped then. Any thread.
+    // Keeps the answer and answers one token per part; nullopt when the call
+    // belongs to a page that has gone, and the bytes are dropped then. Any thread.
     std::optional<std::vector<std::string>> keep(std::uint64_t page, std::string answer,
-                                                 const std::vector<std::pair<std::size_t, std::size_t>>& parts);
+                                                 const std::vector<AnswerPart>& parts);
 
     // Hands a part over once; a second take, or an unknown token, gets nothing.
     std::optional<HeldPart> take(std::string_view token);

@@ -41,7 +41,8 @@ std::size_t channel_answer_limit() {
 // part a frame while the next ones travel.
 constexpr std::size_t kPartBytes = 2 * 1024 * 1024;
 
-// [[token, elements], ...]: elements 1 for a run of whole array elements.
+// [[token, elements], ...]: elements 1 for a run of whole array elements,
+// served in brackets (the answer is their concatenation).
 std::string parts_text(const std::vector<std::string>& tokens, const std::vector<AnswerPart>& parts) {
     std::string text = "[";
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -99,9 +100,7 @@ Responder ShellBridge::responder_for(int call_id) {
             return;
         }
         const std::vector<AnswerPart> parts = answer_parts(json, kPartBytes);
-        std::vector<std::pair<std::size_t, std::size_t>> ranges;
-        for (const auto& part : parts) ranges.emplace_back(part.begin, part.end);
-        std::optional<std::vector<std::string>> tokens = answers->keep(page, std::move(json), ranges);
+        std::optional<std::vector<std::string>> tokens = answers->keep(page, std::move(json), parts);
         if (!tokens) return;
         std::string text = parts_text(*tokens, parts);
         const bool posted = gate->post([self, answers, page, call_id, ok, tokens = *tokens, text = std::move(text)]() {

@@ -2,9 +2,9 @@
 // invoke(cmd, args) -> Promise; callbacks by id for events. Calls made before
 // the channel to the back end is ready are queued and sent once it is.
 // A large answer does not cross the channel: the channel brings one-time
-// tokens, the answer's parts are read from the application's own scheme (by
-// a Worker, which also decodes them), and an array answer is parsed a part
-// at a time between frames so the page keeps painting.
+// tokens, the answer's parts are read as text from the application's own
+// scheme (by Workers), and an array answer is parsed a part at a time
+// between frames so the page keeps painting.
 (function () {
   'use strict';
   if (window.__VANTREL_SHELL__) return;
@@ -41,13 +41,13 @@
     };
   })();
 
-  // Runs in a Worker: reads parts as bytes and decodes them there, so the
-  // page's thread only parses ready texts. Messages in: { reading, tokens,
-  // indices, arrays } to start (indices: each token's part in the answer),
-  // { reading } when the page is done with one of its parts, { reading, done }
-  // at the end. Out: { reading, index, text, decodeMs } or { reading, failed }.
+  // Runs in a Worker: reads parts as text there, so the page's thread only
+  // parses ready texts (the engine decodes the ASCII answer a piece at a time
+  // as it arrives, into one-byte strings). Messages in: { reading, tokens,
+  // indices } to start (indices: each token's part in the answer), { reading }
+  // when the page is done with one of its parts, { reading, done } at the end.
+  // Out: { reading, index, text } or { reading, failed }.
   function partReader(answerUrl, ahead) {
-    const decoder = new TextDecoder();
     const readings = new Map();
     function readNext(reading) {
       const state = readings.get(reading);
@@ -58,18 +58,11 @@
       // The scheme serves XMLHttpRequest, not fetch.
       const request = new XMLHttpRequest();
       request.open('GET', answerUrl + token);
-      request.responseType = 'arraybuffer';
+      request.responseType = 'text';
       request.onload = function () {
         if (request.status !== 200) return failed();
         if (!readings.has(reading)) return;
-        const began = performance.now();
-        const text = decoder.decode(request.response);
-        // A run of whole array elements becomes a JSON text of its own here,
-        // so the page parses it without a copy.
-        self.postMessage({
-          reading: reading, index: index, text: state.arrays ? '[' + text + ']' : text,
-          decodeMs: performance.now() - began,
-        });
+        self.postMessage({ reading: reading, index: index, text: request.responseText });
       };
       const failed = function () {
         if (!readings.delete(reading)) return;
@@ -81,8 +74,7 @@
     self.onmessage = function (event) {
       const message = event.data;
       if (message.tokens) {
-        readings.set(message.reading,
-          { tokens: message.tokens, indices: message.indices, arrays: message.arrays, next: 0 });
+        readings.set(message.reading, { tokens: message.tokens, indices: message.indices, next: 0 });
         for (let k = 0; k < ahead; k += 1) readNext(message.reading);
       } else if (message.done) {
         readings.delete(message.reading);
@@ -94,9 +86,9 @@
 
   // The Workers that read parts, made on the first large answer; none when
   // the page cannot have them (its reads then run on the page's thread).
-  // One Worker's thread both takes in and decodes, and is the slower end of
-  // the pipe; two keep up with what the page takes in.
-  const READERS = 2;
+  // A Worker's thread flattens and copies each text it posts, which is
+  // slower than the transport; four keep ahead of the page.
+  const READERS = 4;
   let readers;
   let nextReading = 1;
   const readings = new Map();  // reading -> message handler
@@ -110,8 +102,11 @@
       for (let k = 0; k < READERS; k += 1) {
         const worker = new Worker(url);
         worker.onmessage = function (event) {
-          const handler = readings.get(event.data.reading);
-          if (handler) handler(event.data);
+          // The text is copied into the page's heap here, when the message's data is first read.
+          const began = performance.now();
+          const message = event.data;
+          const handler = readings.get(message.reading);
+          if (handler) handler(message, performance.now() - began);
         };
         worker.onerror = function () {
           // What was asked of it cannot be asked again; later answers go the page's way.
@@ -142,23 +137,23 @@
 
   // Starts reading the parts; onText(index, text) in any order, onFailed()
   // once. Answers parsed(index) to call when a part's text is no longer held.
-  function readTexts(tokens, arrays, onText, onFailed) {
+  function readTexts(tokens, onText, onFailed) {
     const workers = partWorkers();
     if (workers.length > 0) {
       // Part k goes to Worker k % n, each reading its own parts in order.
       const reading = nextReading++;
-      const timing = { decodeMs: 0 };
+      const timing = { receiveMs: 0 };
       const count = Math.min(workers.length, tokens.length);
       const end = function () {
         readings.delete(reading);
         for (let w = 0; w < count; w += 1) workers[w].postMessage({ reading: reading, done: true });
       };
-      readings.set(reading, function (message) {
+      readings.set(reading, function (message, receiveMs) {
         if (message.failed) {
           end();
           onFailed();
         } else {
-          timing.decodeMs += message.decodeMs;
+          timing.receiveMs += receiveMs;
           onText(message.index, message.text);
         }
       });
@@ -166,7 +161,7 @@
         const indices = [];
         for (let k = w; k < tokens.length; k += count) indices.push(k);
         const own = indices.map(function (k) { return tokens[k]; });
-        workers[w].postMessage({ reading: reading, tokens: own, indices: indices, arrays: arrays });
+        workers[w].postMessage({ reading: reading, tokens: own, indices: indices });
       }
       return {
         reader: count + ' worker' + (count > 1 ? 's' : ''),
@@ -181,9 +176,7 @@
     const readNext = function () {
       if (next >= tokens.length) return;
       const index = next++;
-      readPartHere(tokens[index]).then(function (text) {
-        onText(index, arrays ? '[' + text + ']' : text);
-      }, onFailed);
+      readPartHere(tokens[index]).then(function (text) { onText(index, text); }, onFailed);
     };
     for (let k = 0; k < PARTS_AHEAD; k += 1) readNext();
     return { reader: 'page', timing: {}, parsed: readNext };
@@ -227,13 +220,14 @@
   }
 
   // parts: [[token, elements], ...]: elements is 1 for a run of whole array
-  // elements (the answer is their concatenation) and 0 for one JSON text.
+  // elements, served in brackets (the answer is their concatenation), and 0
+  // for one JSON text.
   async function readParts(parts) {
     const arrays = parts[0][1] === 1;
     const texts = new Array(parts.length);
     let failed = false;
     let wake = null;
-    const source = readTexts(parts.map(function (part) { return part[0]; }), arrays, function (index, text) {
+    const source = readTexts(parts.map(function (part) { return part[0]; }), function (index, text) {
       texts[index] = text;
       if (wake) wake();
     }, function () {
@@ -277,7 +271,7 @@
     } finally {
       gate.stop();
     }
-    timing.decodeMs = source.timing.decodeMs;
+    timing.receiveMs = source.timing.receiveMs;
     performance.mark('vantrel:answer-parsed', { detail: timing });
     return elements;
   }
