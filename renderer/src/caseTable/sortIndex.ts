@@ -3,9 +3,10 @@
 // rule (its own, or the automatic one the model picks from the rows), then the position in
 // the loaded list for ties.
 import type { SortingState } from '@tanstack/react-table';
+import { createdSortTime } from '../cases';
 import type { CaseSummary } from '../types';
 import { caseColumn, type ColumnId, type ColumnValue } from './columns';
-import { createdSortKey, deadlineSortKey } from './sorting';
+import { deadlineSortKey } from './sorting';
 import { subsequencePositions } from './subsequence';
 
 /** How a column without a sort function of its own compares, as the table model picks it. */
@@ -127,7 +128,7 @@ export class SortKeys {
   }
 
   private build(id: ColumnId, kind: AutoSortKind, now: number): Float64Array {
-    if (id === 'created') return ranksOf(this.cases.map(createdSortKey), (time) => time, compareBasic);
+    if (id === 'created') return ranksOf(this.cases.map(createdSortTime), (time) => time, compareBasic);
     if (id === 'deadline') {
       const moment = new Date(now);
       return ranksOf(this.cases.map((item) => deadlineSortKey(item, moment)), (time) => time, compareBasic);

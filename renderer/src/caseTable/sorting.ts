@@ -4,17 +4,14 @@ import type { CaseSummary } from '../types';
 
 export const DEFAULT_SORTING = [{ id: 'created', desc: true }];
 
-/** The created rule's key: an unreadable created date counts as 1 January 1970 UTC. */
-export const createdSortKey: (item: CaseSummary) => number = createdSortTime;
-
 /** The deadline rule's key: a case without an effective deadline counts as minus infinity. */
 export function deadlineSortKey(item: CaseSummary, moment: Date): number {
   return effectiveDeadlineTime(item, moment) ?? Number.NEGATIVE_INFINITY;
 }
 
-/** Oldest first. */
+/** Oldest first; the key is `createdSortTime` (an unreadable date counts as 1 January 1970 UTC). */
 export function compareCreated(a: CaseSummary, b: CaseSummary): number {
-  return createdSortKey(a) - createdSortKey(b);
+  return createdSortTime(a) - createdSortTime(b);
 }
 
 /** Earliest deadline first. */
