@@ -19,7 +19,7 @@ import { TABLE_COLUMNS, TABLE_COLUMNS_WITHOUT_ROWS } from './tableColumns';
 import { useColumnArrangement } from './useColumnArrangement';
 import { useElementWidth, useScrollbarWidth } from './useElementWidth';
 import { useRowHeight } from './useRowHeight';
-import { slotCountFor, slottedRows } from './rowSlots';
+import { scrollTopToShow, slotCountFor, slottedRows } from './rowSlots';
 import { useTablePopovers } from './useTablePopovers';
 import { nextUniverse, type RowUniverse } from './rowUniverse';
 
@@ -194,14 +194,10 @@ export const CaseTable = memo(function CaseTable({
     }
     // Rows have one height, so where the row is and where the virtualizer's automatic alignment
     // would put it follow from the sizes it already knows; asking it would read the new layout
-    // here, before the frame lays it out again. A row in view stays; one above goes to the top,
-    // one below to the bottom.
-    const height = placedHeight.current;
-    const top = selectedIndex * height;
-    const offset = virtualizer.scrollOffset ?? 0;
-    if (top >= offset && top + height <= offset + viewport) return;
-    const target = top < offset ? top : top + height - viewport;
-    list.scrollTo({ top: Math.max(0, Math.min(target, rows.length * height - viewport)) });
+    // here, before the frame lays it out again.
+    const target = scrollTopToShow(
+      selectedIndex, placedHeight.current, virtualizer.scrollOffset ?? 0, viewport, rows.length);
+    if (target !== null) list.scrollTo({ top: target });
   }, [rows, selectedCaseNumber, selectedIndex, virtualizer]);
 
   // A key press moves the focus along with the selection.

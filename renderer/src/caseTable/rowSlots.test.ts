@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { slotCountFor, slottedRows } from './rowSlots';
+import { scrollTopToShow, slotCountFor, slottedRows } from './rowSlots';
 
 const ROW = 38;
 const OVERSCAN = 8;
@@ -43,5 +43,20 @@ describe('row slots', () => {
   it('places the rows of a window cut at the end by their places in the flow, not by their slots', () => {
     const rows = slottedRows(29990 * ROW, ROW, SLOTS, OVERSCAN, 30000);
     expect(rows.map((row, place) => place * ROW + row.shift)).toEqual(rows.map((row) => row.index * ROW));
+  });
+});
+
+describe('scrolling to show a row', () => {
+  // 38 px rows, a 380 px view (10 rows) of 100 rows, scrolled to row 20.
+  it.each([
+    ['a row in view stays', 25, 20 * 38, null],
+    ['the last whole row in view stays', 29, 20 * 38, null],
+    ['a row partly below goes to the bottom', 30, 20 * 38, 31 * 38 - 380],
+    ['a row above goes to the top', 5, 20 * 38, 5 * 38],
+    ['a row partly above goes to the top', 19, 20 * 38 - 10, 19 * 38],
+    ['the last row, not past the end', 99, 0, 100 * 38 - 380],
+    ['the first row from far down', 0, 90 * 38, 0],
+  ])('%s', (_name, index, offset, expected) => {
+    expect(scrollTopToShow(index, 38, offset, 380, 100)).toBe(expected);
   });
 });

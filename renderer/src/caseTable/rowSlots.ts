@@ -38,3 +38,20 @@ export function slottedRows(
     .sort((a, b) => (a % slots) - (b % slots))
     .map((index, place) => ({ index, slot: index % slots, shift: (index - place) * rowHeight }));
 }
+
+/**
+ * Where the list scrolls to show row `index`, or null when it is in view already: a row above the
+ * view goes to the top, one below to the bottom, as the virtualizer's automatic alignment does.
+ */
+export function scrollTopToShow(
+  index: number,
+  rowHeight: number,
+  scrollOffset: number,
+  viewportHeight: number,
+  rowCount: number,
+): number | null {
+  const top = index * rowHeight;
+  if (top >= scrollOffset && top + rowHeight <= scrollOffset + viewportHeight) return null;
+  const target = top < scrollOffset ? top : top + rowHeight - viewportHeight;
+  return Math.max(0, Math.min(target, rowCount * rowHeight - viewportHeight));
+}
