@@ -108,6 +108,7 @@ async function main() {
         + `parsing done ${s(st.parsedMs)}, array handed over ${s(st.handedOverMs)}`);
       console.log(`  page thread: ${s(st.parseMs)} parsing in ${load.parts} parts (longest ${fixed(st.longestParseMs, 1)} ms), `
         + `parts read by ${st.reader ?? 'n/a'}${st.receiveMs === null ? '' : `, taking their texts in ${s(st.receiveMs)}`}`);
+      console.log(`  the parse loop waited ${s(st.partWaitMs)} for parts to arrive and ${s(st.frameWaitMs)} for a frame before each part`);
       console.log(`  longest gap between animation frames: ${fixed(load.maxFrameGapMs, 1)} ms (${load.frames} frames)`);
       console.log(`  longest GUI-thread stall (${HEARTBEAT_MS} ms heartbeat): ${fixed(stall, 1)} ms`);
       console.log(`  page timer ticks: ${load.ticks}, of them between parsed parts: ${load.ticksWhileParsing} (${load.parses} array parses)`);

@@ -76,6 +76,8 @@ export async function timedPageLoad(page, { timeoutMs = 240_000 } = {}) {
       longestParseMs: parsed?.detail?.longestParseMs ?? null,
       reader: parsed?.detail?.reader ?? null,
       receiveMs: parsed?.detail?.receiveMs ?? null,
+      partWaitMs: parsed?.detail?.partWaitMs ?? null,
+      frameWaitMs: parsed?.detail?.frameWaitMs ?? null,
     };
     if (lastFrame !== null) maxFrameGapMs = Math.max(maxFrameGapMs, performance.now() - lastFrame);
     // The size of the answer's JSON, outside the timed part: the page's own serialization

@@ -250,16 +250,21 @@
       source.parsed(0);
       return JSON.parse(texts[0]);
     }
-    const timing = { parts: parts.length, parseMs: 0, longestParseMs: 0, reader: source.reader };
+    // Where the page's thread waits: for a part to arrive, or for a frame before it parses one.
+    const timing = { parts: parts.length, parseMs: 0, longestParseMs: 0, reader: source.reader, partWaitMs: 0, frameWaitMs: 0 };
     const elements = [];
     const gate = frameGate();
     try {
       for (let k = 0; k < parts.length; k += 1) {
+        const waited = performance.now();
         await arrived(k);
+        const arrivedAt = performance.now();
+        timing.partWaitMs += arrivedAt - waited;
         if (failed) throw UNREADABLE;
         if (k === parts.length - 1) performance.mark('vantrel:answer-received');
         await gate.turn();
         const began = performance.now();
+        timing.frameWaitMs += began - arrivedAt;
         const part = JSON.parse(texts[k]);
         texts[k] = null;
         source.parsed(k);
