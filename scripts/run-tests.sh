@@ -101,6 +101,11 @@ echo "== page benchmark (small; 24000 cases give about 100,000 rows)"
     node bench/page_load.js --cases "${VANTREL_PAGE_BENCH_CASES:-2000}") 2>&1 | tee "$logs/page-bench.log"
 [[ ${PIPESTATUS[0]} -eq 0 ]] || failed+=(page-benchmark)
 
+echo "== page intake benchmark (small; the case JSON of 24,000 cases is 186 MiB)"
+(cd "$root/tests/e2e" && VANTREL_APP="$build/backend/quillmere" VANTREL_BUILD="$build" \
+    node bench/page_intake.js --mib "${VANTREL_INTAKE_BENCH_MIB:-16}") 2>&1 | tee "$logs/intake-bench.log"
+[[ ${PIPESTATUS[0]} -eq 0 ]] || failed+=(intake-benchmark)
+
 echo "== case table benchmark (small; 2,000 cases)"
 (cd "$root/tests/e2e" && VANTREL_APP="$build/backend/quillmere" VANTREL_BUILD="$build" \
     node bench/table_bench.js --cases "${VANTREL_TABLE_BENCH_CASES:-2000}" --tries 3) 2>&1 | tee "$logs/table-bench.log"
