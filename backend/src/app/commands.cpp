@@ -45,7 +45,13 @@ Result<std::string> export_notes(AppHandle& app, NoteStore& notes) {
 const std::unordered_map<std::string_view, Command>& command_table() {
     constexpr bool waits_on_network = true;
     static const std::unordered_map<std::string_view, Command> table = {
-        {"load_cases", {[](CommandCall&) { return load_case_answer(load_options()); }, waits_on_network}},
+        {"load_cases",
+         {[](CommandCall& call) {
+             const AnswerRuns* runs = call.answer_runs();
+             if (!runs) return load_case_answer(load_options());
+             return load_case_answer(load_options(), runs->run_bytes, runs->hand_over);
+         },
+          waits_on_network}},
         {"list_notes",
          {[](CommandCall& call) {
              NoteStore& notes = *call.state().notes;

@@ -27,8 +27,9 @@ T take(Result<T> argument) {
 
 }  // namespace
 
-CommandCall::CommandCall(CommandEnvironment& env, std::string_view command, const InvokeBody& body)
-    : env_(env), command_(command), args_(command_, body) {}
+CommandCall::CommandCall(CommandEnvironment& env, std::string_view command, const InvokeBody& body,
+                         const AnswerRuns* runs)
+    : env_(env), command_(command), args_(command_, body), runs_(runs) {}
 
 AppState& CommandCall::state() const {
     if (AppState* state = env_.registry.try_get<AppState>()) return *state;
@@ -51,7 +52,7 @@ void write_fatal(const std::string& command, const std::string& message) {
 void run_task(CommandEnvironment& env, CommandBody body, const std::string& name, const InvokeBody& payload,
               const Responder& responder) {
     try {
-        CommandCall call(env, name, payload);
+        CommandCall call(env, name, payload, responder.runs ? &*responder.runs : nullptr);
         Result<std::string> answer = body(call);
         if (answer) {
             responder.resolve(std::move(answer).value());

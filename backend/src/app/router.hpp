@@ -2,6 +2,7 @@
 // The command router: the table of commands and the tasks it starts.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,11 +19,22 @@ class Runtime;
 class StateRegistry;
 }  // namespace platform
 
+// A large array answer handed to the page a run of whole elements at a time,
+// while the rest is still being written: each run is a JSON array of its own,
+// of about `run_bytes`, and the answer is all their elements in order.
+struct AnswerRuns {
+    std::size_t run_bytes = 0;
+    std::function<void(std::string run)> hand_over;
+};
+
 // How a task answers its page call; each answers once, from any thread. The
 // answer's text is handed over, so a large one is never copied on its way out.
+// Where `runs` is given, an array answer may hand over its first runs there;
+// resolve then brings the last run (and reject, after runs, fails the answer).
 struct Responder {
     std::function<void(std::string json_text)> resolve;
     std::function<void(const std::string&)> reject;
+    std::optional<AnswerRuns> runs;
 };
 
 struct Invocation {
@@ -43,9 +55,12 @@ struct CommandEnvironment {
 // which names the command.
 class CommandCall {
 public:
-    CommandCall(CommandEnvironment& env, std::string_view command, const InvokeBody& body);
+    CommandCall(CommandEnvironment& env, std::string_view command, const InvokeBody& body,
+                const AnswerRuns* runs = nullptr);
 
     AppHandle& app() const { return env_.app; }
+    // Where an array answer may hand over its first runs; null when the caller takes only whole answers.
+    const AnswerRuns* answer_runs() const { return runs_; }
     AppState& state() const;
     std::string string(const std::string& key) const;
     std::int64_t int64(const std::string& key) const;
@@ -54,6 +69,7 @@ private:
     CommandEnvironment& env_;
     std::string command_;
     CommandArgs args_;
+    const AnswerRuns* runs_;
 };
 
 // True when the name is one of the ten commands and its task has started.

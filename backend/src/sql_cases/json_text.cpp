@@ -107,17 +107,21 @@ public:
     // A person's object is the same as its source row's: written once per
     // case, copied the second time.
     void person(std::uint32_t row) {
-        written_at_[row] = out_.size() + 1;
+        written_at_[row] = base_ + out_.size() + 1;
         write_row(row);
     }
     void source_row(std::uint32_t row) {
-        if (const std::size_t at = written_at_[row]; at != 0) {
-            written_at_[row] = 0;
-            out_.append(out_.data() + (at - 1), table_.json_size(row));
+        const std::size_t at = written_at_[row];
+        written_at_[row] = 0;
+        // Only from the text still at hand: an earlier run has been handed over.
+        if (at > base_) {
+            out_.append(out_.data() + (at - 1 - base_), table_.json_size(row));
             return;
         }
         write_row(row);
     }
+    // The text written so far, `size` bytes, is handed over; a new one follows.
+    void handed_over(std::size_t size) { base_ += size; }
 
 private:
     void write_row(std::uint32_t row) {
@@ -133,6 +137,7 @@ private:
     const CaseTable& table_;
     std::string& out_;
     std::vector<std::size_t>& written_at_;
+    std::size_t base_ = 0;  // where out_ starts in all that was written
 };
 
 }  // namespace
@@ -168,6 +173,31 @@ void CaseListWriter::write(const CaseTable& table, const CaseFold& fold, std::st
         if (spans) spans->push_back(CaseSpan{begin, json.size()});
     }
     json.push_back(']');
+}
+
+std::string CaseListWriter::write_runs(const CaseTable& table, const CaseFold& fold, std::size_t run_bytes,
+                                       const std::function<void(std::string run)>& hand_over) {
+    std::string run;
+    run.reserve(run_bytes + run_bytes / 4);
+    written_at_.assign(table.rows(), 0);
+    Write write(table, run, written_at_);
+    run.push_back('[');
+    for (const auto& c : fold.cases) {
+        if (run.size() > 1) run.push_back(',');
+        emit_case(write, table, fold, c);
+        if (run.size() + 1 >= run_bytes && &c != &fold.cases.back()) {
+            run.push_back(']');
+            write.handed_over(run.size());
+            // The writer goes on in the same string, with fresh room.
+            std::string full;
+            full.reserve(run_bytes + run_bytes / 4);
+            full.swap(run);
+            hand_over(std::move(full));
+            run.push_back('[');
+        }
+    }
+    run.push_back(']');
+    return run;
 }
 
 }  // namespace vantrel

@@ -3,6 +3,7 @@
 // in one pass into a buffer sized once: the same document as the JSON tree of
 // the case records, without building records or a tree first.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ public:
     // and, when given, `spans` with each case's place in it.
     void write(const CaseTable& table, const CaseFold& fold, std::string& json,
                std::vector<CaseSpan>* spans = nullptr);
+
+    // The same answer in runs of whole cases, each a JSON array of its own of
+    // at least `run_bytes` (but the last): each run is handed over as soon as
+    // it is written, and the last one is answered.
+    std::string write_runs(const CaseTable& table, const CaseFold& fold, std::size_t run_bytes,
+                           const std::function<void(std::string run)>& hand_over);
 
 private:
     // Per row: where its object was written in the current case, plus one.

@@ -149,11 +149,17 @@ Result<void> load_case_list(CaseLoadMemory& memory, const LoadOptions& options) 
     return success();
 }
 
-Result<std::string> load_case_answer(const LoadOptions& options) {
-    Result<std::string> answer = [&options]() -> Result<std::string> {
+Result<std::string> load_case_answer(const LoadOptions& options, std::size_t run_bytes,
+                                     const std::function<void(std::string run)>& hand_over) {
+    Result<std::string> answer = [&]() -> Result<std::string> {
         CaseLoadMemory memory;
-        if (auto loaded = load_case_list(memory, options); !loaded) return std::move(loaded).error();
-        return std::move(memory.json);
+        if (!hand_over) {
+            if (auto loaded = load_case_list(memory, options); !loaded) return std::move(loaded).error();
+            return std::move(memory.json);
+        }
+        // The page reads the first runs while the last are written.
+        if (auto loaded = load_case_table(memory, options); !loaded) return std::move(loaded).error();
+        return memory.writer.write_runs(memory.table, memory.fold, run_bytes, hand_over);
     }();
     platform::return_free_memory_to_system();
     return answer;

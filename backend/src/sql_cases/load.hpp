@@ -3,6 +3,7 @@
 // milestones tables, the fold. Every call starts afresh and keeps nothing:
 // its rows, cases and connection live only until its answer is made.
 #include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,7 +38,11 @@ Result<void> load_case_table(CaseLoadMemory& memory, const LoadOptions& options 
 Result<void> load_case_list(CaseLoadMemory& memory, const LoadOptions& options = {});
 // The answer's JSON text of a whole load; everything else the load held is
 // released before this returns.
-Result<std::string> load_case_answer(const LoadOptions& options = {});
+// With `hand_over`, the answer comes in runs of whole cases of about
+// `run_bytes`, each a JSON array of its own: each is handed over as soon as it
+// is written, and the last one is answered.
+Result<std::string> load_case_answer(const LoadOptions& options = {}, std::size_t run_bytes = 0,
+                                     const std::function<void(std::string run)>& hand_over = {});
 
 // Opens TCP within the connect limit and logs in within the login limit.
 Result<platform::Connection> connect_sql_server(const SqlServerSettings& settings, const LoadOptions& options);

@@ -143,6 +143,48 @@ TEST(CaseListJson, LargeFreshBufferMatchesKeptOne) {
     EXPECT_EQ(fresh.size(), case_list_json_size(folded.table, folded.fold));
 }
 
+// The answer in runs: each a JSON array of whole cases, every run but the last
+// at least the run size, and all their elements the whole answer in order.
+TEST(CaseListJson, RunsOfWholeCasesMakeTheWholeAnswer) {
+    Folded folded;
+    fill(folded, mixed_rows(3));
+    std::string whole;
+    CaseListWriter writer;
+    writer.write(folded.table, folded.fold, whole);
+    const Json expected = as_parsed(whole);
+    ASSERT_GT(expected.size(), 5u);
+
+    struct Sizes {
+        std::size_t run_bytes;
+        bool several_runs;
+    };
+    for (const Sizes sizes : {Sizes{1, true}, Sizes{whole.size() / 3, true}, Sizes{whole.size() + 1, false}}) {
+        std::vector<std::string> runs;
+        std::string last = writer.write_runs(folded.table, folded.fold, sizes.run_bytes,
+                                             [&runs](std::string run) { runs.push_back(std::move(run)); });
+        runs.push_back(std::move(last));
+        EXPECT_EQ(runs.size() > 1, sizes.several_runs) << sizes.run_bytes;
+        if (sizes.run_bytes == 1) EXPECT_EQ(runs.size(), expected.size());
+        Json elements = Json::array();
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const Json run = as_parsed(runs[i]);
+            ASSERT_TRUE(run.is_array());
+            EXPECT_FALSE(run.empty());
+            if (i + 1 < runs.size()) EXPECT_GE(runs[i].size(), sizes.run_bytes);
+            for (const auto& element : run) elements.push_back(element);
+        }
+        EXPECT_EQ(elements, expected) << sizes.run_bytes;
+    }
+}
+
+TEST(CaseListJson, NoCasesIsOneEmptyRun) {
+    Folded folded;
+    fill(folded, {person(" ", "")});
+    std::size_t handed_over = 0;
+    EXPECT_EQ(CaseListWriter().write_runs(folded.table, folded.fold, 1, [&](std::string) { ++handed_over; }), "[]");
+    EXPECT_EQ(handed_over, 0u);
+}
+
 struct EscapeCase {
     const char* name;
     std::string text;

@@ -470,6 +470,25 @@ TEST_F(LoadTest, TheAnswerTextIsTheTreeOfTheLoadedCases) {
               cases_to_json(cases.value())[1]);
 }
 
+// A load handed over in runs, as the page reads a large one, answers the same cases.
+TEST_F(LoadTest, TheAnswerInRunsHoldsTheSameCases) {
+    auto server = tds_double::start_tls_double(cases_fixture());
+    point_at(*server);
+    StderrCapture capture;
+    const auto whole = load_case_answer(trusting());
+    ASSERT_TRUE(whole.ok());
+    std::vector<std::string> runs;
+    auto last = load_case_answer(trusting(), 1, [&runs](std::string run) { runs.push_back(std::move(run)); });
+    ASSERT_TRUE(last.ok());
+    runs.push_back(std::move(last).value());
+    ASSERT_EQ(runs.size(), 2u);
+    Json cases = Json::array();
+    for (const auto& run : runs) {
+        for (const auto& element : Json::parse(run)) cases.push_back(element);
+    }
+    EXPECT_EQ(cases, Json::parse(whole.value()));
+}
+
 // The row path keeps a small multiple of what the rows cost on the wire: a
 // cell is its text and 8 bytes, a row 12 bytes, a row without a group key
 // nothing once read. The wire figure here is the least any encoding of these

@@ -104,7 +104,7 @@ async function main() {
       console.log(`  the back end's own log: load and fold done in ${backEnd ?? 'n/a'}`);
       const st = load.stages;
       const s = (value) => (value === null ? 'n/a' : `${fixed(value / 1000)} s`);
-      console.log(`  stages from the call: back end done (tokens) ${s(st.backEndMs)}, parts received ${s(st.receivedMs)}, `
+      console.log(`  stages from the call: the back end's first part ${s(st.backEndMs)}, parts received ${s(st.receivedMs)}, `
         + `parsing done ${s(st.parsedMs)}, array handed over ${s(st.handedOverMs)}`);
       console.log(`  page thread: ${s(st.parseMs)} parsing in ${load.parts} parts (longest ${fixed(st.longestParseMs, 1)} ms), `
         + `parts read by ${st.reader ?? 'n/a'}${st.receiveMs === null ? '' : `, taking their texts in ${s(st.receiveMs)}`}`);

@@ -22,7 +22,7 @@ export async function networkAgentOff(page) {
 /**
  * Runs window.quillmere.loadCases() in the page with a frame loop and a 10 ms timer
  * running; answers { ms, cases, maxFrameGapMs, frames, ticks, ticksWhileParsing, parses, parts, answerBytes,
- * stages } (stages: ms from the call to the back end's tokens, the last part received, the last
+ * stages } (stages: ms from the call to the back end's first part, the last part received, the last
  * part parsed and the array handed over, and the page thread's parse time).
  * The load runs on in the page while this polls for its end, so that no single call of the
  * debugging protocol has to outlast it.

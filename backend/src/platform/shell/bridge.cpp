@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "platform/shell/answer_pieces.hpp"
@@ -90,9 +91,28 @@ Responder ShellBridge::responder_for(int call_id) {
     // Answers come from worker threads; only small texts reach the GUI thread.
     // An answer for a page that has since been replaced, or one that comes
     // after shutdown has begun, is dropped.
-    const auto send = [self = QPointer<ShellBridge>(this), answers = answers_, gate = gate_, page = answers_->page(),
-                       call_id, limit = channel_answer_limit_](bool ok, std::string json) {
+    const auto self = QPointer<ShellBridge>(this);
+    const std::uint64_t page = answers_->page();
+    // Whether runs of the answer went out already: then its end is a run too.
+    const auto in_runs = std::make_shared<std::atomic<bool>>(false);
+    const auto send_run = [self, answers = answers_, gate = gate_, page, call_id, in_runs](std::string run,
+                                                                                          bool last) {
         if (!gate->is_open()) return;
+        const std::size_t size = run.size();
+        std::optional<std::vector<std::string>> tokens =
+            answers->keep(page, std::move(run), {AnswerPart{0, size, false}});
+        if (!tokens) return;
+        in_runs->store(true);
+        const bool posted = gate->post([self, answers, page, call_id, last, tokens = *tokens]() {
+            if (!self || answers->page() != page) return answers->drop(tokens);
+            Q_EMIT self->answer_run(call_id, QString::fromStdString(tokens.front()), last);
+        });
+        if (!posted) answers->drop(*tokens);
+    };
+    const auto send = [self, answers = answers_, gate = gate_, page, call_id, limit = channel_answer_limit_, in_runs,
+                       send_run](bool ok, std::string json) {
+        if (!gate->is_open()) return;
+        if (ok && in_runs->load()) return send_run(std::move(json), true);
         if (json.size() <= limit) {
             gate->post([self, answers, page, call_id, ok, json = std::move(json)]() {
                 if (self && answers->page() == page) Q_EMIT self->answered(call_id, ok, QString::fromStdString(json));
@@ -109,10 +129,16 @@ Responder ShellBridge::responder_for(int call_id) {
         });
         if (!posted) answers->drop(*tokens);
     };
-    return Responder{
+    Responder responder{
         [send](std::string json) { send(true, std::move(json)); },
         [send](const std::string& text) { send(false, Json(text).dump()); },
+        std::nullopt,
     };
+    // Where every answer crosses the channel whole, no answer comes in runs.
+    if (channel_answer_limit_ < kPartBytes) {
+        responder.runs = AnswerRuns{kPartBytes, [send_run](std::string run) { send_run(std::move(run), false); }};
+    }
+    return responder;
 }
 
 void ShellBridge::invoke(const QString& command, const QString& kind, const QString& body, int call_id) {

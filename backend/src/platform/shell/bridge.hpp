@@ -47,6 +47,10 @@ Q_SIGNALS:
     // [token, elements]; the page reads each part from kAnswerPath + token,
     // and parses it as "[" + part + "]" when elements is 1, else as it is.
     void answered_in_parts(int call_id, bool ok, const QString& parts);
+    // One run of an array answer that is still being written, in order: a
+    // JSON array of its own, read from kAnswerPath + token; `last` ends the
+    // answer, which is all the runs' elements.
+    void answer_run(int call_id, const QString& token, bool last);
     void emitted(int handler_id, const QString& json);
 
 private:

@@ -4,7 +4,8 @@
 // A large answer does not cross the channel: the channel brings one-time
 // tokens, the answer's parts are read as text from the application's own
 // scheme (by Workers), and an array answer is parsed a part at a time
-// between frames so the page keeps painting.
+// between frames so the page keeps painting. The case list's parts come in
+// runs while the back end still writes the rest, so the page starts early.
 (function () {
   'use strict';
   if (window.__VANTREL_SHELL__) return;
@@ -44,43 +45,56 @@
   // Runs in a Worker: reads parts as text there, so the page's thread only
   // parses ready texts (the engine decodes the ASCII answer a piece at a time
   // as it arrives, into one-byte strings). Messages in: { reading, tokens,
-  // indices } to start (indices: each token's part in the answer), { reading }
-  // when the page is done with one of its parts, { reading, done } at the end.
-  // Out: { reading, index, text } or { reading, failed }.
+  // indices } as an answer's tokens come in (indices: each token's part in the
+  // answer), { reading } when the page is done with one of its parts, and
+  // { reading, done } at the end. Out: { reading, index, text } or
+  // { reading, failed }. A Worker reads at most `ahead` parts the page has not
+  // yet parsed.
   function partReader(answerUrl, ahead) {
     const readings = new Map();
-    function readNext(reading) {
-      const state = readings.get(reading);
-      if (!state || state.next >= state.tokens.length) return;
-      const token = state.tokens[state.next];
-      const index = state.indices[state.next];
-      state.next += 1;
+    function read(reading, token, index) {
       // The scheme serves XMLHttpRequest, not fetch.
       const request = new XMLHttpRequest();
       request.open('GET', answerUrl + token);
       request.responseType = 'text';
+      const failed = function () {
+        if (!readings.delete(reading)) return;
+        self.postMessage({ reading: reading, failed: true });
+      };
       request.onload = function () {
         if (request.status !== 200) return failed();
         if (!readings.has(reading)) return;
         self.postMessage({ reading: reading, index: index, text: request.responseText });
       };
-      const failed = function () {
-        if (!readings.delete(reading)) return;
-        self.postMessage({ reading: reading, failed: true });
-      };
       request.onerror = failed;
       request.send();
     }
+    function readOn(reading) {
+      const state = readings.get(reading);
+      while (state && readings.has(reading) && state.credit > 0 && state.next < state.tokens.length) {
+        state.credit -= 1;
+        state.next += 1;
+        read(reading, state.tokens[state.next - 1], state.indices[state.next - 1]);
+      }
+    }
     self.onmessage = function (event) {
       const message = event.data;
-      if (message.tokens) {
-        readings.set(message.reading, { tokens: message.tokens, indices: message.indices, next: 0 });
-        for (let k = 0; k < ahead; k += 1) readNext(message.reading);
-      } else if (message.done) {
+      if (message.done) {
         readings.delete(message.reading);
-      } else {
-        readNext(message.reading);
+        return;
       }
+      let state = readings.get(message.reading);
+      if (message.tokens) {
+        if (!state) {
+          state = { tokens: [], indices: [], next: 0, credit: ahead };
+          readings.set(message.reading, state);
+        }
+        state.tokens.push.apply(state.tokens, message.tokens);
+        state.indices.push.apply(state.indices, message.indices);
+      } else if (state) {
+        state.credit += 1;
+      }
+      readOn(message.reading);
     };
   }
 
@@ -135,51 +149,79 @@
     });
   }
 
-  // Starts reading the parts; onText(index, text) in any order, onFailed()
-  // once. Answers parsed(index) to call when a part's text is no longer held.
-  function readTexts(tokens, onText, onFailed) {
+  // Reads parts as their tokens are added; onText(index, text) in any order
+  // (index: the part's place in the answer), onFailed() at least once.
+  // parsed(index) says the page no longer holds that part's text, so another
+  // may be read; done() ends the reading.
+  function readTexts(onText, onFailed) {
     const workers = partWorkers();
+    let added = 0;
     if (workers.length > 0) {
       // Part k goes to Worker k % n, each reading its own parts in order.
       const reading = nextReading++;
       const timing = { receiveMs: 0 };
-      const count = Math.min(workers.length, tokens.length);
-      const end = function () {
-        readings.delete(reading);
-        for (let w = 0; w < count; w += 1) workers[w].postMessage({ reading: reading, done: true });
+      const asked = new Set();
+      const done = function () {
+        if (!readings.delete(reading)) return;
+        asked.forEach(function (w) { workers[w].postMessage({ reading: reading, done: true }); });
       };
       readings.set(reading, function (message, receiveMs) {
         if (message.failed) {
-          end();
+          done();
           onFailed();
         } else {
           timing.receiveMs += receiveMs;
           onText(message.index, message.text);
         }
       });
-      for (let w = 0; w < count; w += 1) {
-        const indices = [];
-        for (let k = w; k < tokens.length; k += count) indices.push(k);
-        const own = indices.map(function (k) { return tokens[k]; });
-        workers[w].postMessage({ reading: reading, tokens: own, indices: indices });
-      }
       return {
-        reader: count + ' worker' + (count > 1 ? 's' : ''),
+        reader: workers.length + ' worker' + (workers.length > 1 ? 's' : ''),
         timing: timing,
-        parsed: function (index) {
-          if (index < tokens.length - 1) workers[index % count].postMessage({ reading: reading });
-          else end();
+        add: function (tokens) {
+          const own = workers.map(function () { return { tokens: [], indices: [] }; });
+          tokens.forEach(function (token) {
+            const index = added++;
+            own[index % workers.length].tokens.push(token);
+            own[index % workers.length].indices.push(index);
+          });
+          own.forEach(function (mine, w) {
+            if (mine.tokens.length === 0 || !readings.has(reading)) return;
+            asked.add(w);
+            workers[w].postMessage({ reading: reading, tokens: mine.tokens, indices: mine.indices });
+          });
         },
+        parsed: function (index) {
+          if (readings.has(reading)) workers[index % workers.length].postMessage({ reading: reading });
+        },
+        done: done,
       };
     }
-    let next = 0;
-    const readNext = function () {
-      if (next >= tokens.length) return;
-      const index = next++;
-      readPartHere(tokens[index]).then(function (text) { onText(index, text); }, onFailed);
+    const waiting = [];
+    let reading = 0;  // read and not yet parsed
+    let stopped = false;
+    const readOn = function () {
+      while (!stopped && reading < PARTS_AHEAD && waiting.length > 0) {
+        const part = waiting.shift();
+        reading += 1;
+        readPartHere(part.token).then(function (text) { if (!stopped) onText(part.index, text); }, function () {
+          stopped = true;
+          onFailed();
+        });
+      }
     };
-    for (let k = 0; k < PARTS_AHEAD; k += 1) readNext();
-    return { reader: 'page', timing: {}, parsed: readNext };
+    return {
+      reader: 'page',
+      timing: {},
+      add: function (tokens) {
+        tokens.forEach(function (token) { waiting.push({ index: added++, token: token }); });
+        readOn();
+      },
+      parsed: function () {
+        reading -= 1;
+        readOn();
+      },
+      done: function () { stopped = true; },
+    };
   }
 
   // Frames painted while an answer is parsed: a part is parsed only once a
@@ -219,77 +261,147 @@
     };
   }
 
-  // parts: [[token, elements], ...]: elements is 1 for a run of whole array
-  // elements, served in brackets (the answer is their concatenation), and 0
-  // for one JSON text.
-  async function readParts(parts) {
-    const arrays = parts[0][1] === 1;
-    const texts = new Array(parts.length);
+  // An array answer in parts, each a JSON array of its own, whose tokens may
+  // come in while the back end still writes the rest: add(tokens) as they
+  // come, end() after the last, fail() when the answer cannot come whole.
+  // `elements` resolves to all the parts' elements in order; the parts are
+  // parsed in order as they arrive, one a frame.
+  function arrayAnswer() {
+    const texts = [];
+    let count = 0;
+    let total = null;  // known at the end
     let failed = false;
     let wake = null;
-    const source = readTexts(parts.map(function (part) { return part[0]; }), function (index, text) {
+    const poke = function () { if (wake) wake(); };
+    const source = readTexts(function (index, text) {
       texts[index] = text;
-      if (wake) wake();
+      poke();
     }, function () {
       failed = true;
-      if (wake) wake();
+      poke();
     });
     const arrived = function (k) {
       return new Promise(function (resolve) {
         wake = function () {
-          if (texts[k] === undefined && !failed) return;
+          if (texts[k] === undefined && !failed && (total === null || k < total)) return;
           wake = null;
           resolve();
         };
         wake();
       });
     };
-    if (!arrays) {
-      await arrived(0);
-      if (failed) throw UNREADABLE;
-      source.parsed(0);
-      return JSON.parse(texts[0]);
-    }
-    // Where the page's thread waits: for a part to arrive, or for a frame before it parses one.
-    const timing = { parts: parts.length, parseMs: 0, longestParseMs: 0, reader: source.reader, partWaitMs: 0, frameWaitMs: 0 };
-    const elements = [];
-    const gate = frameGate();
-    try {
-      for (let k = 0; k < parts.length; k += 1) {
-        const waited = performance.now();
-        await arrived(k);
-        const arrivedAt = performance.now();
-        timing.partWaitMs += arrivedAt - waited;
-        if (failed) throw UNREADABLE;
-        if (k === parts.length - 1) performance.mark('vantrel:answer-received');
-        await gate.turn();
-        const began = performance.now();
-        timing.frameWaitMs += began - arrivedAt;
-        const part = JSON.parse(texts[k]);
-        texts[k] = null;
-        source.parsed(k);
-        for (let i = 0; i < part.length; i += 1) elements.push(part[i]);
-        const took = performance.now() - began;
-        timing.parseMs += took;
-        timing.longestParseMs = Math.max(timing.longestParseMs, took);
+    const elements = (async function () {
+      // Where the page's thread waits: for a part to arrive, or for a frame before it parses one.
+      const timing = { parts: 0, parseMs: 0, longestParseMs: 0, reader: source.reader, partWaitMs: 0, frameWaitMs: 0 };
+      const list = [];
+      const gate = frameGate();
+      try {
+        for (let k = 0; ; k += 1) {
+          const waited = performance.now();
+          await arrived(k);
+          const arrivedAt = performance.now();
+          timing.partWaitMs += arrivedAt - waited;
+          if (failed) throw UNREADABLE;
+          if (k === total) break;
+          if (k === total - 1) performance.mark('vantrel:answer-received');
+          await gate.turn();
+          const began = performance.now();
+          timing.frameWaitMs += began - arrivedAt;
+          const part = JSON.parse(texts[k]);
+          texts[k] = null;
+          source.parsed(k);
+          for (let i = 0; i < part.length; i += 1) list.push(part[i]);
+          const took = performance.now() - began;
+          timing.parseMs += took;
+          timing.longestParseMs = Math.max(timing.longestParseMs, took);
+        }
+      } finally {
+        gate.stop();
+        source.done();
       }
-    } finally {
-      gate.stop();
-    }
-    timing.receiveMs = source.timing.receiveMs;
-    performance.mark('vantrel:answer-parsed', { detail: timing });
-    return elements;
+      timing.parts = total;
+      timing.receiveMs = source.timing.receiveMs;
+      performance.mark('vantrel:answer-parsed', { detail: timing });
+      return list;
+    })();
+    return {
+      elements: elements,
+      add: function (tokens) {
+        if (failed) return;
+        count += tokens.length;
+        source.add(tokens);
+      },
+      end: function () {
+        total = count;
+        poke();
+      },
+      fail: function () {
+        failed = true;
+        source.done();
+        poke();
+      },
+    };
   }
 
+  // One JSON text held in a single part.
+  function readWholeText(token) {
+    return new Promise(function (resolve, reject) {
+      const source = readTexts(function (index, text) {
+        source.done();
+        resolve(text);
+      }, function () { reject(UNREADABLE); });
+      source.add([token]);
+    }).then(function (text) { return JSON.parse(text); });
+  }
+
+  // parts: [[token, elements], ...]: elements is 1 for a run of whole array
+  // elements, served in brackets (the answer is their concatenation), and 0
+  // for one JSON text.
   function answerInParts(id, ok, partsJson) {
     const call = pendingCalls.get(id);
     if (!call) return;
     pendingCalls.delete(id);
     performance.mark('vantrel:answer-parts');
-    new Promise(function (resolve) { resolve(readParts(JSON.parse(partsJson))); })
-      .then(function (value) {
-        if (ok) call.resolve(value); else call.reject(value);
-      }, function (reason) { call.reject(String(reason)); });
+    new Promise(function (resolve) {
+      const parts = JSON.parse(partsJson);
+      if (parts[0][1] !== 1) return resolve(readWholeText(parts[0][0]));
+      const answer = arrayAnswer();
+      answer.add(parts.map(function (part) { return part[0]; }));
+      answer.end();
+      resolve(answer.elements);
+    }).then(function (value) {
+      if (ok) call.resolve(value); else call.reject(value);
+    }, function (reason) { call.reject(String(reason)); });
+  }
+
+  // Array answers still coming in runs, by call id: { answer, call }.
+  const answersInRuns = new Map();
+
+  // One run of an array answer the back end is still writing, in order.
+  function answerRun(id, token, last) {
+    let run = answersInRuns.get(id);
+    if (!run) {
+      const call = pendingCalls.get(id);
+      if (!call) return;
+      pendingCalls.delete(id);
+      performance.mark('vantrel:answer-parts');
+      run = { answer: arrayAnswer(), call: call };
+      answersInRuns.set(id, run);
+      run.answer.elements.then(call.resolve, function (reason) { call.reject(String(reason)); });
+    }
+    run.answer.add([token]);
+    if (last) {
+      answersInRuns.delete(id);
+      run.answer.end();
+    }
+  }
+
+  // A plain answer for a call whose runs had begun: the back end could not finish it.
+  function endRunsWith(id, ok, value) {
+    const run = answersInRuns.get(id);
+    answersInRuns.delete(id);
+    if (ok) run.call.reject(UNREADABLE); else run.call.reject(value);
+    run.answer.fail();
   }
 
   function send(call) {
@@ -338,6 +450,7 @@
     new QWebChannel(qt.webChannelTransport, function (channel) {
       backend = channel.objects.shell;
       backend.answered.connect(function (id, ok, json) {
+        if (answersInRuns.has(id)) return endRunsWith(id, ok, JSON.parse(json));
         const call = pendingCalls.get(id);
         if (!call) return;
         pendingCalls.delete(id);
@@ -345,6 +458,7 @@
         if (ok) call.resolve(value); else call.reject(value);
       });
       backend.answered_in_parts.connect(answerInParts);
+      backend.answer_run.connect(answerRun);
       backend.emitted.connect(function (handlerId, json) {
         const handler = callbacks.get(handlerId);
         if (handler) handler(JSON.parse(json));
