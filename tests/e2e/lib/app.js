@@ -41,6 +41,10 @@ function appEnv({ display, home, dataHome, port, extra }) {
     XDG_CONFIG_HOME: path.join(home, 'config'),
     XDG_CACHE_HOME: path.join(home, 'cache'),
     QT_QPA_PLATFORM: 'xcb',
+    // Xvfb has no GPU: drawn through Mesa's software OpenGL, the window's frames piled up in the
+    // program (growing about 180 MB a second, the GUI thread stalled for seconds) while many
+    // programs ran at once; Qt Quick's own software renderer does not.
+    QT_QUICK_BACKEND: 'software',
     QTWEBENGINE_DISABLE_SANDBOX: '1',
     // Keep the engine off the network and off the GPU, which Xvfb does not have.
     QTWEBENGINE_CHROMIUM_FLAGS: [

@@ -25,6 +25,9 @@ test('a page timer keeps firing while 30,000 cases load', options, async (t) => 
   });
   const { app } = opened;
   let { page } = opened;
+  // A user's window has no debugger: the network agent puppeteer turns on is off before the
+  // page's own first load reads its parts.
+  await networkAgentOff(page);
   // The page loads the cases by itself at start; measure a load of our own once that one is done.
   await waitFor(async () => {
     try {
@@ -36,10 +39,10 @@ test('a page timer keeps firing while 30,000 cases load', options, async (t) => 
       if (!/detached Frame/.test(error.message)) throw error;
       t.diagnostic(`connected again after: ${error.message}`);
       page = await app.connect();
+      await networkAgentOff(page);
       return false;
     }
   }, { timeoutMs: 240_000, intervalMs: 1000, what: 'the page\'s own first load' });
-  await networkAgentOff(page);
   const from = monotonicMs();
   const load = await timedPageLoad(page);
   const to = monotonicMs();
