@@ -71,10 +71,10 @@
     }
     function readOn(reading) {
       const state = readings.get(reading);
-      while (state && readings.has(reading) && state.credit > 0 && state.next < state.tokens.length) {
+      while (state && state.credit > 0 && state.next < state.tokens.length) {
+        const at = state.next++;
         state.credit -= 1;
-        state.next += 1;
-        read(reading, state.tokens[state.next - 1], state.indices[state.next - 1]);
+        read(reading, state.tokens[at], state.indices[at]);
       }
     }
     self.onmessage = function (event) {
@@ -197,12 +197,12 @@
       };
     }
     const waiting = [];
-    let reading = 0;  // read and not yet parsed
+    let unparsed = 0;  // read or being read, and not yet parsed
     let stopped = false;
     const readOn = function () {
-      while (!stopped && reading < PARTS_AHEAD && waiting.length > 0) {
+      while (!stopped && unparsed < PARTS_AHEAD && waiting.length > 0) {
         const part = waiting.shift();
-        reading += 1;
+        unparsed += 1;
         readPartHere(part.token).then(function (text) { if (!stopped) onText(part.index, text); }, function () {
           stopped = true;
           onFailed();
@@ -217,7 +217,7 @@
         readOn();
       },
       parsed: function () {
-        reading -= 1;
+        unparsed -= 1;
         readOn();
       },
       done: function () { stopped = true; },
@@ -396,11 +396,11 @@
     }
   }
 
-  // A plain answer for a call whose runs had begun: the back end could not finish it.
-  function endRunsWith(id, ok, value) {
+  // A refusal for a call whose runs had begun: the back end could not finish it.
+  function endRunsWith(id, reason) {
     const run = answersInRuns.get(id);
     answersInRuns.delete(id);
-    if (ok) run.call.reject(UNREADABLE); else run.call.reject(value);
+    run.call.reject(reason);
     run.answer.fail();
   }
 
@@ -450,7 +450,8 @@
     new QWebChannel(qt.webChannelTransport, function (channel) {
       backend = channel.objects.shell;
       backend.answered.connect(function (id, ok, json) {
-        if (answersInRuns.has(id)) return endRunsWith(id, ok, JSON.parse(json));
+        // An answer that began in runs ends in one unless the back end failed it.
+        if (answersInRuns.has(id)) return endRunsWith(id, JSON.parse(json));
         const call = pendingCalls.get(id);
         if (!call) return;
         pendingCalls.delete(id);
