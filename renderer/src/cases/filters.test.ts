@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { makeCase, makeNote, makeRow } from '../../test/caseFixture';
 import { freezeClock } from '../../test/clock';
 import {
@@ -12,7 +12,7 @@ import {
 } from './filters';
 import { splitFilterTags } from './listFilters';
 import { TYPE_PRESETS, presetTypesFor, typeGroupTabs } from './presets';
-import { matchesSearch, searchHits, searchIndexFor } from './search';
+import { CORPUS_PIECE_CASES, matchesSearch, prepareSearchCorpus, searchHits, searchIndexFor } from './search';
 
 beforeEach(() => {
   freezeClock(2025, 2, 15);
@@ -97,6 +97,49 @@ describe('searchHits over a list', () => {
 
   it('answers null, every case, for a blank query', () => {
     expect(searchHits(list, '   ')).toBeNull();
+  });
+});
+
+describe('searchHits over a list of several corpus pieces', () => {
+  // Cases on either side of each piece boundary hold the words; the rest hold none.
+  const size = 2 * CORPUS_PIECE_CASES + 7;
+  const marked = new Map([
+    [0, 'first'], [CORPUS_PIECE_CASES - 1, 'before'], [CORPUS_PIECE_CASES, 'after'],
+    [2 * CORPUS_PIECE_CASES, 'after'], [size - 1, 'last'],
+  ]);
+  const makeList = () => Array.from({ length: size }, (_, index) =>
+    makeCase({ caseNumber: `N-${index}`, mainPerson: makeRow({ fullName: marked.get(index) ?? 'plain' }) }));
+  const hitsOf = (hits: Uint8Array | null) => [...(hits ?? [])].flatMap((hit, index) => (hit ? [index] : []));
+
+  it.each([
+    ['before', [CORPUS_PIECE_CASES - 1]],
+    ['after', [CORPUS_PIECE_CASES, 2 * CORPUS_PIECE_CASES]],
+    ['first', [0]],
+    ['last', [size - 1]],
+  ])('query %j', (query, expected) => {
+    expect(hitsOf(searchHits(makeList(), query))).toEqual(expected);
+  });
+
+  it('finds the same cases when the corpus was built in idle time, a piece at a time', () => {
+    const idle: IdleRequestCallback[] = [];
+    vi.stubGlobal('requestIdleCallback', (callback: IdleRequestCallback) => idle.push(callback));
+    vi.stubGlobal('cancelIdleCallback', () => undefined);
+    try {
+      const list = makeList();
+      prepareSearchCorpus(list);
+      // Each idle period has room for one piece.
+      let left = 0;
+      const deadline = { didTimeout: false, timeRemaining: () => (left-- > 0 ? 10 : 0) };
+      for (let steps = 0; idle.length > 0; steps += 1) {
+        expect(steps).toBeLessThan(10);
+        left = 1;
+        (idle.shift() as IdleRequestCallback)(deadline);
+      }
+      expect(hitsOf(searchHits(list, 'after'))).toEqual([CORPUS_PIECE_CASES, 2 * CORPUS_PIECE_CASES]);
+      expect(hitsOf(searchHits(list, 'last'))).toEqual([size - 1]);
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });
 

@@ -43,36 +43,48 @@ export function matchesSearch(item: CaseSummary, query: string): boolean {
 }
 
 /**
- * The search texts of one list of cases joined into one string, so that one scan with the
+ * The search texts of one list of cases joined into a few long strings, so that one scan with the
  * engine's own substring search finds every match instead of one call per case. Each case's
  * text ends with a character that no typed query holds, so no match runs into the next case.
+ * The texts come in pieces of a bounded number of cases: joining all of a large export's texts
+ * into one string is one long task, and the pieces can be built between frames.
  */
 export interface SearchCorpus {
+  pieces: readonly CorpusPiece[];
+}
+
+interface CorpusPiece {
+  /** The list position of the piece's first case. */
+  first: number;
   text: string;
-  /** Where each case's text starts; one more entry at the end. */
+  /** Where each of the piece's cases' texts starts in `text`; one more entry at the end. */
   starts: Int32Array;
 }
 
+export const CORPUS_PIECE_CASES = 250;
 const CASE_END = '\u0000';
 const corpora = new WeakMap<readonly CaseSummary[], SearchCorpus>();
 
 export function searchCorpusFor(cases: readonly CaseSummary[]): SearchCorpus {
   let corpus = corpora.get(cases);
   if (corpus === undefined) {
-    corpus = buildCorpus(cases, cases.length);
+    const pieces: CorpusPiece[] = [];
+    for (let first = 0; first < cases.length; first += CORPUS_PIECE_CASES) pieces.push(buildPiece(cases, first));
+    corpus = { pieces };
     corpora.set(cases, corpus);
   }
   return corpus;
 }
 
-/** The corpus of the first `count` cases; the texts come from the cache where they are built already. */
-function buildCorpus(cases: readonly CaseSummary[], count: number, texts: readonly string[] = []): SearchCorpus {
+/** The piece of the list's cases from `first`; their texts come from the cache where they are built already. */
+function buildPiece(cases: readonly CaseSummary[], first: number): CorpusPiece {
+  const count = Math.min(CORPUS_PIECE_CASES, cases.length - first);
   const starts = new Int32Array(count + 1);
   const parts: string[] = new Array(count + 1);
   let offset = 0;
   for (let index = 0; index < count; index += 1) {
-    const item = cases[index] as CaseSummary;
-    const haystack = texts[index] ?? haystacks.get(item) ?? buildHaystack(item);
+    const item = cases[first + index] as CaseSummary;
+    const haystack = haystacks.get(item) ?? buildHaystack(item);
     starts[index] = offset;
     parts[index] = haystack;
     offset += haystack.length + 1;
@@ -80,27 +92,25 @@ function buildCorpus(cases: readonly CaseSummary[], count: number, texts: readon
   starts[count] = offset;
   // The empty last part gives the last case its end mark too.
   parts[count] = '';
-  return { text: parts.join(CASE_END), starts };
+  return { first, text: parts.join(CASE_END), starts };
 }
 
 /**
- * Builds the corpus of a freshly loaded list in idle time, a few hundred cases at a time, so
- * that the first search keystroke finds it ready and no frame waits for it. Answers a cancel.
+ * Builds the corpus of a freshly loaded list in idle time, a piece at a time, so that the first
+ * search keystroke finds it ready and no frame waits for it. Answers a cancel.
  */
 export function prepareSearchCorpus(cases: readonly CaseSummary[]): () => void {
   if (corpora.has(cases) || typeof requestIdleCallback !== 'function') return () => undefined;
-  const texts: string[] = [];
+  const pieces: CorpusPiece[] = [];
   let handle = 0;
   const step = (deadline: IdleDeadline) => {
-    while (texts.length < cases.length && deadline.timeRemaining() > 2) {
-      const end = Math.min(cases.length, texts.length + 250);
-      for (let index = texts.length; index < end; index += 1) texts.push(buildHaystack(cases[index] as CaseSummary));
-    }
-    if (texts.length < cases.length) {
+    const next = () => pieces.length * CORPUS_PIECE_CASES;
+    while (next() < cases.length && deadline.timeRemaining() > 2) pieces.push(buildPiece(cases, next()));
+    if (next() < cases.length) {
       handle = requestIdleCallback(step);
       return;
     }
-    if (!corpora.has(cases)) corpora.set(cases, buildCorpus(cases, cases.length, texts));
+    if (!corpora.has(cases)) corpora.set(cases, { pieces });
   };
   handle = requestIdleCallback(step);
   return () => cancelIdleCallback(handle);
@@ -110,22 +120,24 @@ export function prepareSearchCorpus(cases: readonly CaseSummary[]): () => void {
 export function searchHits(cases: readonly CaseSummary[], query: string): Uint8Array | null {
   const needle = query.trim().toLowerCase();
   if (needle === '') return null;
-  const corpus = searchCorpusFor(cases);
-  const count = corpus.starts.length - 1;
-  const hits = new Uint8Array(count);
-  const { text, starts } = corpus;
+  const hits = new Uint8Array(cases.length);
+  for (const piece of searchCorpusFor(cases).pieces) markHits(piece, needle, hits);
+  return hits;
+}
+
+function markHits({ first, text, starts }: CorpusPiece, needle: string, hits: Uint8Array): void {
+  const count = starts.length - 1;
   if (needle.includes(CASE_END)) {
     for (let index = 0; index < count; index += 1) {
-      hits[index] = text.slice(starts[index], (starts[index + 1] as number) - 1).includes(needle) ? 1 : 0;
+      if (text.slice(starts[index], (starts[index + 1] as number) - 1).includes(needle)) hits[first + index] = 1;
     }
-    return hits;
+    return;
   }
   let index = 0;
   let at = text.indexOf(needle);
   while (at !== -1) {
     while ((starts[index + 1] as number) <= at) index += 1;
-    hits[index] = 1;
+    hits[first + index] = 1;
     at = text.indexOf(needle, starts[index + 1] as number);
   }
-  return hits;
 }

@@ -63,8 +63,12 @@
       };
       request.onload = function () {
         if (request.status !== 200) return failed();
-        if (!readings.has(reading)) return;
-        self.postMessage({ reading: reading, index: index, text: request.responseText });
+        if (readings.has(reading)) self.postMessage({ reading: reading, index: index, text: request.responseText });
+        // A done request holds its text in many small pieces until the collector finalizes
+        // it. Left to that, the Workers' collectors freed a large answer's pieces all at once
+        // half a minute after the load, holding up the page's frames for hundreds of
+        // milliseconds; let go of here, they are freed while the load runs.
+        request.abort();
       };
       request.onerror = failed;
       request.send();
@@ -143,6 +147,7 @@
       request.onload = function () {
         if (request.status === 200) resolve(request.responseText);
         else reject(UNREADABLE);
+        request.abort();  // as in the Workers
       };
       request.onerror = function () { reject(UNREADABLE); };
       request.send();
