@@ -97,9 +97,9 @@ export function App() {
   useEffect(() => {
     const first = visibleCases[0];
     if (activeListTab !== 'cases' || first === undefined) return;
-    if (visibleCases.some((item) => item.caseNumber === selectedCaseNumber)) return;
+    if (selectedCase !== null && visibleCases.includes(selectedCase)) return;
     setSelectedCaseNumber(first.caseNumber);
-  }, [activeListTab, selectedCaseNumber, visibleCases, setSelectedCaseNumber]);
+  }, [activeListTab, selectedCase, selectedCaseNumber, visibleCases, setSelectedCaseNumber]);
 
   const onSelectCase = useCallback(
     (caseNumber: string) => {

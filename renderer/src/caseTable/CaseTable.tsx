@@ -152,10 +152,13 @@ export const CaseTable = memo(function CaseTable({
   const slots = slotCountFor(virtualizer.scrollRect?.height ?? 0, rowHeight, OVERSCAN_ROWS);
   const windowRows = slottedRows(virtualizer.scrollOffset ?? 0, rowHeight, slots, OVERSCAN_ROWS, rows.length);
 
-  const selectedIndex = useMemo(
-    () => (selectedCaseNumber === null ? -1 : rows.findIndex((item) => item.caseNumber === selectedCaseNumber)),
-    [rows, selectedCaseNumber],
+  // Found once per selection; each keystroke then scans the rows by identity, which costs far
+  // less than reading every case's number.
+  const selectedItem = useMemo(
+    () => (selectedCaseNumber === null ? undefined : universe.all.find((item) => item.caseNumber === selectedCaseNumber)),
+    [universe, selectedCaseNumber],
   );
+  const selectedIndex = useMemo(() => (selectedItem === undefined ? -1 : rows.indexOf(selectedItem)), [rows, selectedItem]);
 
   // Scrolls that put the list at its top also skip the next scroll to the selection.
   const skipSelectionScroll = useRef(false);
