@@ -104,13 +104,15 @@ export function prepareSearchCorpus(cases: readonly CaseSummary[]): () => void {
   const pieces: CorpusPiece[] = [];
   let handle = 0;
   const step = (deadline: IdleDeadline) => {
+    // A search that came first built the whole corpus already.
+    if (corpora.has(cases)) return;
     const next = () => pieces.length * CORPUS_PIECE_CASES;
     while (next() < cases.length && deadline.timeRemaining() > 2) pieces.push(buildPiece(cases, next()));
     if (next() < cases.length) {
       handle = requestIdleCallback(step);
       return;
     }
-    if (!corpora.has(cases)) corpora.set(cases, { pieces });
+    corpora.set(cases, { pieces });
   };
   handle = requestIdleCallback(step);
   return () => cancelIdleCallback(handle);

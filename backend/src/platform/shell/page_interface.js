@@ -23,6 +23,13 @@
   let nextCallbackId = 1;
   let backend = null;
 
+  // The waiting call of an answer, which only its first answer finds.
+  function takeCall(id) {
+    const call = pendingCalls.get(id);
+    pendingCalls.delete(id);
+    return call;
+  }
+
   function toBase64(bytes) {
     let text = '';
     for (let i = 0; i < bytes.length; i += 1) text += String.fromCharCode(bytes[i]);
@@ -363,9 +370,8 @@
   // elements, served in brackets (the answer is their concatenation), and 0
   // for one JSON text.
   function answerInParts(id, ok, partsJson) {
-    const call = pendingCalls.get(id);
+    const call = takeCall(id);
     if (!call) return;
-    pendingCalls.delete(id);
     performance.mark('vantrel:answer-parts');
     new Promise(function (resolve) {
       const parts = JSON.parse(partsJson);
@@ -386,9 +392,8 @@
   function answerRun(id, token, last) {
     let run = answersInRuns.get(id);
     if (!run) {
-      const call = pendingCalls.get(id);
+      const call = takeCall(id);
       if (!call) return;
-      pendingCalls.delete(id);
       performance.mark('vantrel:answer-parts');
       run = { answer: arrayAnswer(), call: call };
       answersInRuns.set(id, run);
@@ -457,9 +462,8 @@
       backend.answered.connect(function (id, ok, json) {
         // An answer that began in runs ends in one unless the back end failed it.
         if (answersInRuns.has(id)) return endRunsWith(id, JSON.parse(json));
-        const call = pendingCalls.get(id);
+        const call = takeCall(id);
         if (!call) return;
-        pendingCalls.delete(id);
         const value = JSON.parse(json);
         if (ok) call.resolve(value); else call.reject(value);
       });
