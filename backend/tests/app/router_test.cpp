@@ -37,14 +37,17 @@ protected:
     void set_up_state() { ASSERT_TRUE(setup_app_state(*app_, registry_).ok()); }
 
     // Dispatches and waits for the answer; nullopt when the router refused the name.
-    std::optional<Answer> call(const std::string& name, const std::string& args_json) {
+    std::optional<Answer> call(const std::string& name, const std::string& args_json,
+                               CommandEnvironment* env = nullptr) {
         auto promise = std::make_shared<std::promise<Answer>>();
         auto future = promise->get_future();
         Responder responder{
             [promise](const std::string& json) { promise->set_value({true, Json::parse(json)}); },
             [promise](const std::string& text) { promise->set_value({false, Json(text)}); },
         };
-        if (!dispatch_command(*env_, Invocation{name, InvokeBody::json(args_json), responder})) return std::nullopt;
+        if (!dispatch_command(env ? *env : *env_, Invocation{name, InvokeBody::json(args_json), responder})) {
+            return std::nullopt;
+        }
         if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
             ADD_FAILURE() << name << " never answered";
             return Answer{false, "no answer"};
@@ -201,6 +204,26 @@ TEST_F(RouterTest, AFatalFailureInATaskRejectsOnlyThatCall) {
     state->notes->poison_lock();
     EXPECT_EQ(refusal("list_all_notes", "{}"), "note store lock poisoned");
     auto status = call("get_update_status", "{}");
+    ASSERT_TRUE(status && status->ok);
+}
+
+TEST_F(RouterTest, ACommandNoThreadCanRunIsRefusedWithoutRunningOnTheCaller) {
+    set_up_state();
+    platform::BlockingPoolOptions no_threads;
+    no_threads.start_thread = [](std::function<void()>) {
+        return std::make_error_code(std::errc::operation_not_permitted);
+    };
+    platform::Runtime runtime(2, no_threads);
+    CommandEnvironment env{*app_, registry_, runtime};
+    for (const char* name : {"load_cases", "check_for_updates", "quit_and_install_update"}) {
+        auto answer = call(name, "{}", &env);
+        ASSERT_TRUE(answer.has_value()) << name;
+        EXPECT_FALSE(answer->ok) << name;
+        EXPECT_EQ(answer->value, std::string("Command ") + name +
+                                     " could not start: no thread could be made to run it (Operation not permitted)");
+    }
+    // The commands that do not wait on the network keep their workers.
+    auto status = call("get_update_status", "{}", &env);
     ASSERT_TRUE(status && status->ok);
 }
 
