@@ -1,6 +1,6 @@
 #pragma once
 // Taking a command's page arguments from the raw JSON text the page sent,
-// with the refusal texts the page sees for a missing or mistyped key.
+// with the refusal texts the page sees for a missing, mistyped or unreadable key.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,9 +31,16 @@ private:
     Result<const Json*> lookup(const std::string& key) const;
     Error refusal(const std::string& key, const std::string& description) const;
 
+    // A key whose value the reader could not take, and the reader's words.
+    struct BadValue {
+        std::string key;
+        std::string description;
+    };
+
     std::string command_;
     bool raw_bytes_ = false;
-    std::optional<Json> object_;  // absent when the body is not a JSON object
+    std::optional<Json> object_;       // absent when the body is not a JSON object
+    std::optional<BadValue> bad_value_;  // the text broke off there: no key of it is taken
 };
 
 // The reader's wording of a mismatch, e.g. "invalid type: floating point `7.0`, expected a string".

@@ -78,10 +78,14 @@ bool dispatch_command(CommandEnvironment& env, Invocation invocation) {
     // However many of those that wait on the network are waiting, the workers
     // stay free for the other commands.
     const bool blocking = it->second.waits_on_network;
+    // When no thread can ever run the task, the page still gets its answer.
+    auto refuse = [reject = invocation.responder.reject, name = invocation.name](const std::string& reason) {
+        reject("Command " + name + " could not start: " + reason);
+    };
     auto task = [&env, body, invocation = std::move(invocation)]() {
         run_task(env, body, invocation.name, invocation.body, invocation.responder);
     };
-    if (blocking) env.runtime.spawn_blocking(std::move(task));
+    if (blocking) env.runtime.spawn_blocking(std::move(task), std::move(refuse));
     else env.runtime.spawn(std::move(task));
     return true;
 }

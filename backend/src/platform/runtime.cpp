@@ -3,13 +3,14 @@
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 #include <thread>
+#include <utility>
 
 #include "platform/blocking_pool.hpp"
 
 namespace vantrel::platform {
 
 struct Runtime::Impl {
-    explicit Impl(unsigned workers) : pool(workers) {}
+    Impl(unsigned workers, BlockingPoolOptions options) : pool(workers), blocking(std::move(options)) {}
     asio::thread_pool pool;
     BlockingPool blocking;
     bool detached = false;
@@ -20,8 +21,8 @@ static unsigned default_worker_count() {
     return logical == 0 ? 1 : logical;
 }
 
-Runtime::Runtime(unsigned worker_count)
-    : impl_(std::make_unique<Impl>(worker_count == 0 ? default_worker_count() : worker_count)) {}
+Runtime::Runtime(unsigned worker_count, BlockingPoolOptions blocking)
+    : impl_(std::make_unique<Impl>(worker_count == 0 ? default_worker_count() : worker_count, std::move(blocking))) {}
 
 Runtime::~Runtime() {
     if (impl_ && impl_->detached) {
@@ -34,7 +35,9 @@ Runtime::~Runtime() {
 
 void Runtime::spawn(std::function<void()> task) { asio::post(impl_->pool, std::move(task)); }
 
-void Runtime::spawn_blocking(std::function<void()> task) { impl_->blocking.spawn(std::move(task)); }
+void Runtime::spawn_blocking(std::function<void()> task, std::function<void(const std::string& reason)> refuse) {
+    impl_->blocking.spawn(std::move(task), std::move(refuse));
+}
 
 void Runtime::detach_at_exit() {
     impl_->detached = true;

@@ -5,13 +5,16 @@
 // task that waits on a slow peer never holds a worker from the others.
 #include <functional>
 #include <memory>
+#include <string>
+
+#include "platform/blocking_pool.hpp"
 
 namespace vantrel::platform {
 
 class Runtime {
 public:
     // worker_count 0: one per logical processor.
-    explicit Runtime(unsigned worker_count = 0);
+    explicit Runtime(unsigned worker_count = 0, BlockingPoolOptions blocking = {});
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -21,8 +24,9 @@ public:
 
     // Starts the task on a thread of the blocking pool and returns at once:
     // an idle one, or a new one (up to a cap, then it waits for the next one
-    // to come free). Threads idle for a while end.
-    void spawn_blocking(std::function<void()> task);
+    // to come free). Threads idle for a while end. When no thread can be
+    // had, the task is refused instead, with the reason.
+    void spawn_blocking(std::function<void()> task, std::function<void(const std::string& reason)> refuse);
 
     // Lets the process end without joining the workers (running tasks are abandoned).
     void detach_at_exit();

@@ -1,6 +1,6 @@
 #pragma once
 // Where the export lives on the server, named once for every query and
-// message: its database, schema and tables, and the listing of a table's columns.
+// message: its database, schema and tables, and the listings of their columns.
 #include <fmt/format.h>
 
 #include <string>
@@ -15,8 +15,14 @@ inline constexpr std::string_view EXPORT_SCHEMA = "raw";
 inline constexpr std::string_view CASE_SUMMARY_TABLE_NAME = "maxient_allcasesummary";
 inline constexpr std::string_view MILESTONES_TABLE_NAME = "maxient_milestones";
 
-// A table's column names in ordinal order; @P1 is the schema, @P2 the table.
-inline constexpr std::string_view TABLE_COLUMNS_QUERY =
+// The two column listings; @P1 is the schema, @P2 the table.
+// The export's columns, in the server's own order: the projected query
+// selects them as listed.
+inline constexpr std::string_view EXPORT_COLUMNS_QUERY =
+    "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = @P1 AND TABLE_NAME = @P2";
+// The milestones table's columns, in ordinal order: where several columns
+// match a candidate, the first listed wins.
+inline constexpr std::string_view MILESTONES_COLUMNS_QUERY =
     "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = @P1 AND TABLE_NAME = @P2 "
     "ORDER BY ORDINAL_POSITION";
 

@@ -88,7 +88,7 @@ Result<platform::Connection> connect_sql_server(const SqlServerSettings& setting
 }
 
 Result<std::string> query_case_rows(platform::Connection& connection) {
-    auto schema = connection.query(TABLE_COLUMNS_QUERY,
+    auto schema = connection.query(EXPORT_COLUMNS_QUERY,
                                    {std::string(EXPORT_SCHEMA), std::string(CASE_SUMMARY_TABLE_NAME)});
     if (!schema) return std::move(schema).error().context("Unable to read Maxient table schema.");
     auto schema_rows = schema.value().read_all();

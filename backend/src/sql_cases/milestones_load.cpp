@@ -47,7 +47,7 @@ Result<MilestoneMap> read_milestones(platform::Connection& connection) {
 
 Result<std::vector<std::string>> table_columns(platform::Connection& connection, const std::string& schema,
                                                const std::string& table) {
-    auto stream = connection.query(TABLE_COLUMNS_QUERY, {schema, table});
+    auto stream = connection.query(MILESTONES_COLUMNS_QUERY, {schema, table});
     if (!stream) return std::move(stream).error().context("Unable to read Maxient table columns.");
     auto rows = stream.value().read_all();
     if (!rows) return std::move(rows).error().context("Unable to load Maxient table column rows.");

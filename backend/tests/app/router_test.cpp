@@ -37,14 +37,17 @@ protected:
     void set_up_state() { ASSERT_TRUE(setup_app_state(*app_, registry_).ok()); }
 
     // Dispatches and waits for the answer; nullopt when the router refused the name.
-    std::optional<Answer> call(const std::string& name, const std::string& args_json) {
+    std::optional<Answer> call(const std::string& name, const std::string& args_json,
+                               CommandEnvironment* env = nullptr) {
         auto promise = std::make_shared<std::promise<Answer>>();
         auto future = promise->get_future();
         Responder responder{
             [promise](const std::string& json) { promise->set_value({true, Json::parse(json)}); },
             [promise](const std::string& text) { promise->set_value({false, Json(text)}); },
         };
-        if (!dispatch_command(*env_, Invocation{name, InvokeBody::json(args_json), responder})) return std::nullopt;
+        if (!dispatch_command(env ? *env : *env_, Invocation{name, InvokeBody::json(args_json), responder})) {
+            return std::nullopt;
+        }
         if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
             ADD_FAILURE() << name << " never answered";
             return Answer{false, "no answer"};
@@ -113,7 +116,59 @@ INSTANTIATE_TEST_SUITE_P(
                     "expected a signed 64-bit integer"},
         RefusalCase{"open_external_url", R"({"url":5})",
                     "invalid args `url` for command `open_external_url`: invalid type: integer `5`, expected a string"},
-        RefusalCase{"add_note", R"({"caseNumber":"C-1","body":"   "})", "Note cannot be empty."}));
+        RefusalCase{"add_note", R"({"caseNumber":"C-1","body":"   "})", "Note cannot be empty."},
+        // A text that still cannot be taken is refused under its own key,
+        // whichever key is taken first; a text broken between values is no object.
+        RefusalCase{"add_note", R"({"caseNumber":"C-1","body":"a\x"})",
+                    "invalid args `body` for command `add_note`: parse error at line 1, column 31: syntax error while "
+                    "parsing value - invalid string: forbidden character after backslash; last read: '\"a\\x'"},
+        RefusalCase{"add_note", R"({"caseNumber":"C\x","body":"b"})",
+                    "invalid args `caseNumber` for command `add_note`: parse error at line 1, column 18: syntax error "
+                    "while parsing value - invalid string: forbidden character after backslash; last read: '\"C\\x'"},
+        RefusalCase{"add_note", R"({"body":"a\u12","caseNumber":"C-1"})",
+                    "invalid args `body` for command `add_note`: parse error at line 1, column 15: syntax error while "
+                    "parsing value - invalid string: '\\u' must be followed by 4 hex digits; last read: '\"a\\u12\"'"},
+        RefusalCase{"list_notes", R"({"caseNumber":"C-1","extra":[1,})",
+                    "invalid args `extra` for command `list_notes`: parse error at line 1, column 32: syntax error "
+                    "while parsing value - unexpected '}'; expected '[', '{', or a literal"},
+        RefusalCase{"list_notes", R"({"caseNumber":"C-1",})",
+                    "invalid args `caseNumber` for command `list_notes`: command list_notes missing required key "
+                    "caseNumber"}));
+
+// A body as the page writes it inside the JSON text, and the body stored.
+struct BodyTextCase {
+    const char* label;
+    const char* written;
+    const char* stored;
+};
+
+void PrintTo(const BodyTextCase& c, std::ostream* out) { *out << c.label; }
+
+class RouterBodyTexts : public RouterTest, public ::testing::WithParamInterface<BodyTextCase> {};
+
+TEST_P(RouterBodyTexts, TakesEveryTextAsTheCaseDataIsTaken) {
+    set_up_state();
+    const auto& c = GetParam();
+    auto added = call("add_note", std::string(R"({"caseNumber":"C-1","body":")") + c.written + "\"}");
+    ASSERT_TRUE(added.has_value());
+    ASSERT_TRUE(added->ok) << added->value.dump();
+    EXPECT_EQ(added->value["noteBody"], c.stored);
+    auto listed = call("list_notes", R"({"caseNumber":"C-1"})");
+    ASSERT_TRUE(listed && listed->ok);
+    EXPECT_EQ(listed->value, Json::array({added->value}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RouterBodyTexts,
+    ::testing::Values(BodyTextCase{"lone_high", R"(a\ud800b)", "a\uFFFDb"},
+                      BodyTextCase{"lone_low", R"(a\udc00b)", "a\uFFFDb"},
+                      BodyTextCase{"reversed_pair", R"(a\udc00\ud800b)", "a\uFFFD\uFFFDb"},
+                      BodyTextCase{"valid_pair", R"(a\ud83d\ude00b)", "a\U0001F600b"},
+                      BodyTextCase{"high_then_other_escape", R"(a\ud800\u0041b)", "a\uFFFDAb"},
+                      BodyTextCase{"high_at_the_end", R"(a\ud800)", "a\uFFFD"},
+                      BodyTextCase{"escaped_backslash_before_u", R"(a\\ud800b)", "a\\ud800b"},
+                      BodyTextCase{"byte_that_is_not_utf8", "a\xFF" "b", "a\uFFFDb"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RouterTest, CommandsTakingStateAreRefusedUntilItIsManaged) {
     for (const char* name : {"list_all_notes", "get_update_status", "check_for_updates", "export_all_notes_csv"}) {
@@ -201,6 +256,26 @@ TEST_F(RouterTest, AFatalFailureInATaskRejectsOnlyThatCall) {
     state->notes->poison_lock();
     EXPECT_EQ(refusal("list_all_notes", "{}"), "note store lock poisoned");
     auto status = call("get_update_status", "{}");
+    ASSERT_TRUE(status && status->ok);
+}
+
+TEST_F(RouterTest, ACommandNoThreadCanRunIsRefusedWithoutRunningOnTheCaller) {
+    set_up_state();
+    platform::BlockingPoolOptions no_threads;
+    no_threads.start_thread = [](std::function<void()>) {
+        return std::make_error_code(std::errc::operation_not_permitted);
+    };
+    platform::Runtime runtime(2, no_threads);
+    CommandEnvironment env{*app_, registry_, runtime};
+    for (const char* name : {"load_cases", "check_for_updates", "quit_and_install_update"}) {
+        auto answer = call(name, "{}", &env);
+        ASSERT_TRUE(answer.has_value()) << name;
+        EXPECT_FALSE(answer->ok) << name;
+        EXPECT_EQ(answer->value, std::string("Command ") + name +
+                                     " could not start: no thread could be made to run it (Operation not permitted)");
+    }
+    // The commands that do not wait on the network keep their workers.
+    auto status = call("get_update_status", "{}", &env);
     ASSERT_TRUE(status && status->ok);
 }
 

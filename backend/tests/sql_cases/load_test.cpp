@@ -160,6 +160,35 @@ TEST_F(LoadTest, SuccessfulLoadWritesEveryLineInOrder) {
     EXPECT_EQ(cases_to_json(cases)[0]["sourceRows"].size(), 3u);
 }
 
+std::string as_text(const std::string& column) {
+    return "TRY_CONVERT(nvarchar(max), [" + column + "]) AS [" + column + "]";
+}
+
+TEST_F(LoadTest, SendsTheExportListingUnorderedAndTheMilestonesListingInOrdinalOrder) {
+    auto server = tds_double::start_tls_double(cases_fixture());
+    point_at(*server);
+    const LoadRun run = this->run();
+    ASSERT_TRUE(run.result.ok()) << run.result.error().chain_text();
+
+    std::string projected = "SELECT ";
+    for (const char* column : {"case_number", "file_id", "first_name", "last_name", "status", "notes_file_history",
+                               "milestones", "email_address"}) {
+        if (projected.size() > 7) projected += ", ";
+        projected += as_text(column);
+    }
+    projected += " FROM [Halvex].[raw].[maxient_allcasesummary]";
+    const std::string listing =
+        "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = @P1 AND TABLE_NAME = @P2";
+    const std::vector<tds_double::ReceivedStatement> expected = {
+        {listing, {{"@P1", "raw"}, {"@P2", "maxient_allcasesummary"}}},
+        {projected, {}},
+        {listing + " ORDER BY ORDINAL_POSITION", {{"@P1", "raw"}, {"@P2", "maxient_milestones"}}},
+        {"SELECT " + as_text("file_id") + ", " + as_text("milestones") + " FROM [Halvex].[raw].[maxient_milestones]",
+         {}},
+    };
+    EXPECT_EQ(server->statements(), expected);
+}
+
 TEST_F(LoadTest, SubsetOfColumnsLeavesTheRestEmpty) {
     auto fixture = base_fixture();
     export_table(fixture, {"file_id", "CASE_NUMBER", "case_number"}).add_row({"Q01", "ignored", "77"});

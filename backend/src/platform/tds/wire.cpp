@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/utf16.hpp"
 #include "text/utf8.hpp"
 
 namespace vantrel::platform::tds {
@@ -70,6 +71,11 @@ std::size_t utf16_units(std::string_view utf8) { return utf8_to_utf16le(utf8).si
 
 namespace {
 
+// The unit at data[i], or 0 past the end.
+std::uint16_t next_unit(const std::uint8_t* data, std::size_t size, std::size_t i) {
+    return i + 1 < size ? read_u16(data + i) : 0;
+}
+
 // Encodes UTF-16LE as UTF-8 at p, which has room for utf8_room(size) bytes;
 // returns the bytes written.
 constexpr std::size_t utf8_room(std::size_t size) { return size / 2 * 3 + 3; }
@@ -99,21 +105,11 @@ std::size_t encode_utf16le(const std::uint8_t* data, std::size_t size, char* out
         i += 2;
         if (unit < 0x80) {
             *p++ = static_cast<char>(unit);
-        } else if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (i + 1 < size) {
-                const std::uint16_t low = read_u16(data + i);
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    i += 2;
-                    put(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00));
-                    continue;
-                }
-            }
-            put(replacement);
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            put(replacement);
-        } else {
-            put(unit);
+            continue;
         }
+        const utf16::Read read = utf16::read_unit(unit, next_unit(data, size, i));
+        i += 2 * (read.units - 1);
+        put(read.code_point);
     }
     if (i < size) put(replacement);
     return static_cast<std::size_t>(p - out);
@@ -139,8 +135,7 @@ void append_utf16le_as_utf8(const std::uint8_t* data, std::size_t size, std::str
             length += 1;
         } else if (unit < 0x800) {
             length += 2;
-        } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < size && read_u16(data + i) >= 0xDC00 &&
-                   read_u16(data + i) <= 0xDFFF) {
+        } else if (utf16::read_unit(unit, next_unit(data, size, i)).units == 2) {
             length += 4;
             i += 2;
         } else {

@@ -224,6 +224,7 @@ struct TdsDouble::State {
     std::atomic<bool> stopping{false};
     std::atomic<std::size_t> logins{0};
     std::atomic<std::size_t> raw_results_sent{0};
+    std::vector<ReceivedStatement> received;  // under `mutex`
     std::uint16_t port = 0;
 
     void accept_loop();
@@ -582,6 +583,10 @@ void TdsDouble::State::answer(Channel& channel, std::uint8_t type, const Bytes& 
 void TdsDouble::State::answer_statement(Response& response, bool rpc, const std::string& sql,
                                         const std::map<std::string, std::string>& params, const std::string& database,
                                         asio::ip::tcp::socket*) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        received.push_back({sql, params});
+    }
     auto statement = recognise_statement(sql);
     if (!statement) {
         fail_request(response, rpc, 102, 15, statement.error().outermost());
@@ -727,6 +732,11 @@ Result<std::unique_ptr<TdsDouble>> TdsDouble::start(Fixture fixture, DoubleOptio
 std::uint16_t TdsDouble::port() const { return state_->port; }
 std::string TdsDouble::address() const { return "127.0.0.1:" + std::to_string(state_->port); }
 std::size_t TdsDouble::successful_logins() const { return state_->logins; }
+
+std::vector<ReceivedStatement> TdsDouble::statements() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->received;
+}
 
 void TdsDouble::stop() {
     if (!state_ || state_->stopping.exchange(true)) return;

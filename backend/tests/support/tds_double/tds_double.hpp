@@ -3,7 +3,9 @@
 // serving a fixture's tables to the query shapes of sql_shapes.hpp.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,20 @@ struct DoubleOptions {
     std::vector<std::vector<std::uint8_t>> raw_results;
 };
 
+// A statement as the double received it: its text and, for a parameterized
+// query, its parameters by name (@P1, ...).
+struct ReceivedStatement {
+    std::string sql;
+    std::map<std::string, std::string> params;
+
+    bool operator==(const ReceivedStatement&) const = default;
+};
+
+inline void PrintTo(const ReceivedStatement& statement, std::ostream* out) {
+    *out << statement.sql;
+    for (const auto& [name, value] : statement.params) *out << " " << name << "=" << value;
+}
+
 class TdsDouble {
 public:
     // Listens on 127.0.0.1:port (0: any free port).
@@ -56,6 +72,8 @@ public:
     std::uint16_t port() const;
     std::string address() const;  // "127.0.0.1:port"
     std::size_t successful_logins() const;
+    // Every statement received so far, in the order received.
+    std::vector<ReceivedStatement> statements() const;
     void stop();
 
     struct State;
