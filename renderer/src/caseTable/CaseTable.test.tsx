@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { useCaseFilters } from '../cases';
 import { makeCase, makeRow } from '../../test/caseFixture';
 import { freezeClock } from '../../test/clock';
+import { stallIdleTime } from '../../test/stubs';
 import type { CaseSummary } from '../types';
 import { CaseTable } from './CaseTable';
 import { COLUMN_ORDER_KEY } from './columnOrder';
@@ -282,6 +283,21 @@ describe('CaseTable', () => {
     expect(pickerRow('Person').classList.contains('columnPickerOptionRow--dropTarget')).toBe(true);
     fireEvent.dragEnd(document);
     expect(pickerRow('Person').classList.contains('columnPickerOptionRow--dropTarget')).toBe(false);
+  });
+
+  it('offers the options of the list just loaded before idle time came, and filters by them', () => {
+    stallIdleTime();
+    const { rerender } = render(<Harness />);
+    const reloaded = [
+      makeCase({ caseNumber: 'R1', assignee: 'Noor', createdDate: '2025-01-02' }),
+      makeCase({ caseNumber: 'R2', assignee: 'Lee', createdDate: '2025-01-01' }),
+    ];
+    rerender(<Harness cases={reloaded} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Filter Assignee' }));
+    const menu = screen.getByRole('group', { name: 'Assignee filter' });
+    expect(within(menu).getAllByRole('checkbox').map((box) => box.closest('label')?.textContent)).toEqual(['Lee', 'Noor']);
+    fireEvent.click(within(menu).getByRole('checkbox', { name: 'Noor' }));
+    expect(rowNumbers()).toEqual(['R1']);
   });
 
   it('shows the empty message in place of the rows', () => {

@@ -2,7 +2,7 @@ import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useStat
 import { createPortal } from 'react-dom';
 import { getCoreRowModel, useReactTable, type SortingState } from '@tanstack/react-table';
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { DEFAULT_FILTERS, LIST_FILTERS, type CaseFilterState, type FilterOptions } from '../cases';
+import { DEFAULT_FILTERS, LIST_FILTERS, type CaseFilterState, type FilterOptionLists } from '../cases';
 import { FilterIcon, SearchIcon } from '../icons/Icon';
 import type { CaseSummary } from '../types';
 import { CaseRowView } from './CaseRowView';
@@ -29,7 +29,7 @@ export interface CaseTableProps {
   onSelectCase: (caseNumber: string) => void;
   emptyMessage: string;
   filters: CaseFilterState;
-  filterOptions: FilterOptions;
+  filterOptions: FilterOptionLists;
   onFilterChange: FilterChange;
 }
 
@@ -300,7 +300,7 @@ export const CaseTable = memo(function CaseTable({
                       <HeaderFilterMenu
                         filterId={filterId}
                         filters={filters}
-                        filterOptions={filterOptions}
+                        filterOptions={filterOptions.read()}
                         onFilterChange={onFilterChange}
                         onClose={popovers.closeMenu}
                         portal
