@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useState } from 'react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useCaseFilters } from '../cases';
 import { makeCase, makeRow } from '../../test/caseFixture';
 import { freezeClock } from '../../test/clock';
@@ -298,6 +298,40 @@ describe('CaseTable', () => {
     expect(within(menu).getAllByRole('checkbox').map((box) => box.closest('label')?.textContent)).toEqual(['Lee', 'Noor']);
     fireEvent.click(within(menu).getByRole('checkbox', { name: 'Noor' }));
     expect(rowNumbers()).toEqual(['R1']);
+  });
+
+  it.each([
+    ['a header filter is chosen after the clock moved', false],
+    ['the day changes while the window is open', true],
+  ])('orders by the deadlines of the day when %s', (_name, waitForDays) => {
+    vi.useFakeTimers({ toFake: ['Date', 'setTimeout', 'clearTimeout'] });
+    vi.setSystemTime(new Date(2025, 2, 15, 10, 30));
+    // On 15 March M's next milestone is 16 March; from 17 March on it is 1 June.
+    const cases = [
+      makeCase({ caseNumber: 'M', assignee: 'Lee', createdDate: '2025-01-05', milestones: 'Intake -- 2025-03-16\nHearing -- 2025-06-01' }),
+      makeCase({ caseNumber: 'B', assignee: 'Lee', createdDate: '2025-01-04', deadline: '2025-04-01' }),
+      makeCase({ caseNumber: 'X', assignee: 'Kim', createdDate: '2025-01-03', deadline: '2025-03-18' }),
+    ];
+    render(<Harness cases={cases} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Deadline' }));
+    expect(rowNumbers()).toEqual(['M', 'X', 'B']);
+    const chooseLee = () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Filter Assignee' }));
+      fireEvent.click(screen.getByRole('checkbox', { name: 'Lee' }));
+    };
+    if (waitForDays) {
+      chooseLee();
+      expect(rowNumbers()).toEqual(['M', 'B']);
+      act(() => {
+        vi.advanceTimersByTime(2 * 86_400_000);
+      });
+    } else {
+      vi.setSystemTime(new Date(2025, 2, 17, 10, 30));
+      chooseLee();
+    }
+    expect(rowNumbers()).toEqual(['B', 'M']);
+    const deadlineOf = (number: string) => document.getElementById(`case-row-${number}`)?.querySelector('.colDeadline')?.textContent;
+    expect(deadlineOf('M')).toContain('Jun 1, 2025');
   });
 
   it('shows the empty message in place of the rows', () => {

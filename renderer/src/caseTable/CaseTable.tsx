@@ -21,6 +21,7 @@ import { useElementWidth, useScrollbarWidth } from './useElementWidth';
 import { useRowHeight } from './useRowHeight';
 import { scrollTopToShow, slotCountFor, slottedRows } from './rowSlots';
 import { useTablePopovers } from './useTablePopovers';
+import { useToday } from './useToday';
 import { nextUniverse, type RowUniverse } from './rowUniverse';
 
 export interface CaseTableProps {
@@ -82,16 +83,22 @@ export const CaseTable = memo(function CaseTable({
   }, [data]);
   const sortKeys = useMemo(() => new SortKeys(universe.all), [universe]);
 
+  // Deadlines, due dates and ages follow the day: a new day filters, sorts and draws again.
+  const today = useToday();
   const shown = useMemo(() => {
     if (columnFilters.length === 0) return data;
     const now = new Date();
     return data.filter((item) => passesColumnFilters(item, columnFilters, now));
-  }, [data, columnFilters]);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [data, columnFilters, today]);
   const kindsNow = useMemo(() => sortKindsFor(sorting, shown), [sorting, shown]);
   const kindsKey = JSON.stringify(kindsNow);
   // eslint-disable-next-line react-hooks/exhaustive-deps
   const kinds = useMemo(() => kindsNow, [kindsKey]);
-  const order = useMemo(() => sortedPositions(sortKeys, sorting, kinds), [sortKeys, sorting, kinds]);
+  // Asked again whenever the table model would sort again (new rows, filters or sorting) and on
+  // a new day; keys that still hold give back the same order.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const order = useMemo(() => sortedPositions(sortKeys, sorting, kinds), [sortKeys, sorting, kinds, shown, today]);
   const rows = useMemo(() => rowsInOrder(sortKeys, order, shown), [sortKeys, order, shown]);
 
   // The model keeps columns, their arrangement and the sort state; it is given no rows.
@@ -111,9 +118,11 @@ export const CaseTable = memo(function CaseTable({
 
   const visibleColumns = table.getVisibleLeafColumns();
   const visibleIds = useMemo(() => visibleColumns.map((column) => column.id as ColumnId), [visibleColumns]);
+  // A new list redraws the cells, whose day counts and deadline badges follow the day.
   const shownColumns = useMemo(
     () => visibleIds.map((id) => caseColumn(id)).filter((column): column is CaseColumn => column !== undefined),
-    [visibleIds],
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [visibleIds, today],
   );
 
   const preferredWidths = useMemo(() => {
