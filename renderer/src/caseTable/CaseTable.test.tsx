@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useCaseFilters } from '../cases';
 import { makeCase, makeRow } from '../../test/caseFixture';
 import { freezeClock } from '../../test/clock';
-import { stallIdleTime } from '../../test/stubs';
+import { resizeElement, stallIdleTime } from '../../test/stubs';
 import type { CaseSummary } from '../types';
 import { CaseTable } from './CaseTable';
 import { COLUMN_ORDER_KEY } from './columnOrder';
@@ -24,11 +24,15 @@ function restoreLayout() {
   else delete (Element.prototype as unknown as Record<string, unknown>).scrollTo;
 }
 
+// The list's height; a test may change it and tell the list's observers with `resizeElement`.
+let listHeight = 380;
+
 function giveLayout() {
+  listHeight = 380;
   Object.defineProperty(HTMLElement.prototype, 'clientHeight', {
     configurable: true,
     get(this: HTMLElement) {
-      return this.classList.contains('caseList') ? 380 : 0;
+      return this.classList.contains('caseList') ? listHeight : 0;
     },
   });
   Object.defineProperty(HTMLElement.prototype, 'offsetHeight', {
@@ -365,6 +369,36 @@ describe('CaseTable', () => {
     fireEvent.click(screen.getByRole('button', { name: 'preset' }));
     expect(list.scrollTop).toBe(0);
     expect(selected()).toBe('N37');
+  });
+
+  it('shows the selected row again when the list grows after the rows came, until the user scrolls it', () => {
+    // While the loading skeleton stands above the table, the list is a few pixels high.
+    listHeight = 5;
+    const many = Array.from({ length: 60 }, (_, index) =>
+      makeCase({ caseNumber: `M${String(index).padStart(3, '0')}`, createdDate: '2025-01-01' }),
+    );
+    // The table is there before the rows, as during the first load.
+    const { rerender } = render(<Harness cases={[]} initialSelection="M030" />);
+    rerender(<Harness cases={many} initialSelection="M030" />);
+    const list = screen.getByRole('listbox');
+    const grow = (height: number) =>
+      act(() => {
+        listHeight = height;
+        resizeElement(list, 700);
+      });
+    const rowInView = () => 30 * 38 >= list.scrollTop && 31 * 38 <= list.scrollTop + listHeight;
+    grow(380);
+    expect(rowInView()).toBe(true);
+    grow(120);
+    expect(rowInView()).toBe(true);
+
+    fireEvent.wheel(list);
+    act(() => {
+      list.scrollTop = 0;
+      fireEvent.scroll(list);
+    });
+    grow(380);
+    expect(list.scrollTop).toBe(0);
   });
 
   it('keeps the same row elements while the list scrolls in mid-list, each row at its own place', () => {

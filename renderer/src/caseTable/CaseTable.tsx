@@ -19,7 +19,8 @@ import { TABLE_COLUMNS, TABLE_COLUMNS_WITHOUT_ROWS } from './tableColumns';
 import { useColumnArrangement } from './useColumnArrangement';
 import { useElementWidth, useScrollbarWidth } from './useElementWidth';
 import { useRowHeight } from './useRowHeight';
-import { scrollTopToShow, slotCountFor, slottedRows } from './rowSlots';
+import { slotCountFor, slottedRows } from './rowSlots';
+import { useSelectionReveal } from './useSelectionReveal';
 import { useTablePopovers } from './useTablePopovers';
 import { useToday } from './useToday';
 import { nextUniverse, type RowUniverse } from './rowUniverse';
@@ -192,25 +193,13 @@ export const CaseTable = memo(function CaseTable({
   }, [sorting, scrollToTop]);
 
   const focusSelectedRow = useRef(false);
-  useLayoutEffect(() => {
-    if (skipSelectionScroll.current) {
-      skipSelectionScroll.current = false;
-      return;
-    }
-    if (selectedIndex < 0) return;
-    const list = listRef.current;
-    const viewport = virtualizer.scrollRect?.height ?? 0;
-    if (list === null || viewport <= 0) {
-      virtualizer.scrollToIndex(selectedIndex, { align: 'auto' });
-      return;
-    }
-    // Rows have one height, so where the row is and where the virtualizer's automatic alignment
-    // would put it follow from the sizes it already knows; asking it would read the new layout
-    // here, before the frame lays it out again.
-    const target = scrollTopToShow(
-      selectedIndex, placedHeight.current, virtualizer.scrollOffset ?? 0, viewport, rows.length);
-    if (target !== null) list.scrollTo({ top: target });
-  }, [rows, selectedCaseNumber, selectedIndex, virtualizer]);
+  const userTakesList = useSelectionReveal(listRef, virtualizer, {
+    selectedIndex,
+    rowCount: rows.length,
+    rowHeight: placedHeight,
+    skipNext: skipSelectionScroll,
+    trigger: [rows, selectedCaseNumber, selectedIndex, virtualizer],
+  });
 
   // A key press moves the focus along with the selection.
   useEffect(() => {
@@ -223,6 +212,7 @@ export const CaseTable = memo(function CaseTable({
   }, [selectedCaseNumber]);
 
   const onListKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    userTakesList();
     const step = event.key === 'ArrowDown' || event.key === 'j' ? 1 : event.key === 'ArrowUp' || event.key === 'k' ? -1 : 0;
     if (step === 0 || event.ctrlKey || event.metaKey || event.altKey) return;
     if (!(event.target instanceof Element) || !event.target.closest('.caseRow')) return;
@@ -336,6 +326,9 @@ export const CaseTable = memo(function CaseTable({
         aria-activedescendant={selectedCaseNumber !== null ? `case-row-${selectedCaseNumber}` : undefined}
         onKeyDown={onListKeyDown}
         onScroll={followSideways}
+        onWheel={userTakesList}
+        onPointerDown={userTakesList}
+        onTouchStart={userTakesList}
       >
         {rows.length > 0 ? (
           <div className="caseListInner" style={{ height: virtualizer.getTotalSize(), width: innerWidth, position: 'relative' }}>

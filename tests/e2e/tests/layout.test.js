@@ -4,9 +4,9 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { waitForRows } from '../lib/caseTable.js';
 import { press } from '../lib/dashboard.js';
-import { openApp, useDisplay } from '../lib/fixture.js';
+import { freshHome, openApp, useDisplay } from '../lib/fixture.js';
 import { connectionEnv, needsDouble, startDouble } from '../lib/tdsDouble.js';
-import { run, waitFor } from '../lib/util.js';
+import { run, sleep, waitFor } from '../lib/util.js';
 
 const display = useDisplay();
 const WAIT_MS = 20_000;
@@ -132,4 +132,60 @@ test('a list pane of 420 px is compact, puts the search on a line of its own and
   row = await searchRow();
   assert.equal(Math.round(row['.quickFilter'].top), Math.round(row['.searchWrap'].top), 'search and Overdue share a line');
   assert.notEqual(row.fontSize, '13px');
+});
+
+/** Where the selected row lies against the list's visible part, below the table's header. */
+const selectedRowPlace = (page) => page.evaluate(() => {
+  const list = document.querySelector('.caseList');
+  const row = document.querySelector('.caseList .caseRow.selected');
+  const header = document.querySelector('.listHeader').getBoundingClientRect();
+  const view = list.getBoundingClientRect();
+  const box = row?.getBoundingClientRect();
+  return {
+    zoom: getComputedStyle(document.documentElement).zoom,
+    index: Number(row?.dataset.index),
+    headerBottom: header.bottom,
+    viewTop: view.top,
+    viewBottom: view.top + list.clientHeight,
+    rowTop: box?.top,
+    rowBottom: box?.bottom,
+    loading: document.querySelector('.skeletonList') !== null,
+  };
+});
+const wholeBelowHeader = (place) => place.rowTop >= place.headerBottom - 0.5 && place.rowTop >= place.viewTop - 0.5
+  && place.rowBottom <= place.viewBottom + 0.5;
+
+test('zoomed to 1.6 at 1280x840, the first load scrolls the selected row fully into view below the header', needsDouble, async (t) => {
+  // Enough cases that the selected one lies mid-list, where the list's end cannot hold it in view by itself.
+  const many = await startDouble({ cases: 60, baseDate: new Date().toISOString().slice(0, 10) });
+  t.after(() => many.stop());
+  const home = await freshHome(t);
+  const first = await openApp(t, display(), { home, env: connectionEnv(many.port) });
+  await waitForRows(first.page);
+  await run('xdotool', ['windowsize', '--sync', await first.app.windowId(), '1280', '840'], { env: first.app.env });
+  await waitFor(() => first.page.evaluate(() => window.innerWidth === 1280 && window.innerHeight === 840), { timeoutMs: WAIT_MS, what: 'the window at 1280x840' });
+  await zoom(first.page, '=', 6);
+  await waitFor(() => first.page.evaluate(() => localStorage.getItem('maxient.uiScale') === '1.60'), { timeoutMs: WAIT_MS, what: 'zoom 1.6 stored' });
+  assert.equal((await first.app.closeWindow()).code, 0, first.app.stderr);
+
+  // The next start loads at 1.6 in the same window: the skeleton above the table goes as the rows come.
+  const { page } = await openApp(t, display(), { home, env: connectionEnv(many.port) });
+  await page.waitForSelector('.caseList .caseRow.selected', { timeout: WAIT_MS });
+  const settled = await waitFor(async () => {
+    const place = await selectedRowPlace(page);
+    return !place.loading && place.zoom === '1.6' ? place : null;
+  }, { timeoutMs: WAIT_MS, what: 'the first load at zoom 1.6' });
+  assert.equal((await rootClasses(page)).page.includes('narrowLayout'), false, 'the split layout at 1280 px and zoom 1.6');
+  assert.ok(settled.index > 8, `the selected row lies mid-list: ${JSON.stringify(settled)}`);
+  // The list stays put once loaded: the row is in view now and a moment later.
+  await sleep(500);
+  const place = await selectedRowPlace(page);
+  assert.ok(wholeBelowHeader(place), `the selected row is whole in view below the header: ${JSON.stringify(place)}`);
+
+  // Zooming out and in again keeps it there while the list was left alone.
+  await zoom(page, '-', 1);
+  await waitFor(async () => (await selectedRowPlace(page)).zoom === '1.5', { timeoutMs: WAIT_MS, what: 'zoom 1.5' });
+  await sleep(300);
+  const zoomedOut = await selectedRowPlace(page);
+  assert.ok(wholeBelowHeader(zoomedOut), `at 1.5 too: ${JSON.stringify(zoomedOut)}`);
 });
