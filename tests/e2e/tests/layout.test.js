@@ -155,7 +155,7 @@ const selectedRowPlace = (page) => page.evaluate(() => {
 const wholeBelowHeader = (place) => place.rowTop >= place.headerBottom - 0.5 && place.rowTop >= place.viewTop - 0.5
   && place.rowBottom <= place.viewBottom + 0.5;
 
-test('zoomed to 1.6 at 1280x840, the first load scrolls the selected row fully into view below the header', needsDouble, async (t) => {
+test('zoomed to 1.6 at 1280x840, the first load shows the selected row whole below the header, the snapshot cells apart and every detail tab in reach', needsDouble, async (t) => {
   // Enough cases that the selected one lies mid-list, where the list's end cannot hold it in view by itself.
   const many = await startDouble({ cases: 60, baseDate: new Date().toISOString().slice(0, 10) });
   t.after(() => many.stop());
@@ -181,6 +181,41 @@ test('zoomed to 1.6 at 1280x840, the first load scrolls the selected row fully i
   await sleep(500);
   const place = await selectedRowPlace(page);
   assert.ok(wholeBelowHeader(place), `the selected row is whole in view below the header: ${JSON.stringify(place)}`);
+
+  // The detail's four snapshot cells stand apart, and no word in them is broken across lines.
+  const cells = await page.$$eval('.snapshotGrid .snapshotCell', (nodes) => nodes.map((node) => {
+    const box = node.getBoundingClientRect();
+    const range = document.createRange();
+    const brokenWords = [];
+    const walker = document.createTreeWalker(node, NodeFilter.SHOW_TEXT);
+    for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+      for (const word of text.data.matchAll(/\S+/g)) {
+        range.setStart(text, word.index);
+        range.setEnd(text, word.index + word[0].length);
+        if (range.getClientRects().length > 1) brokenWords.push(word[0]);
+      }
+    }
+    // Content wider than its cell runs into the next one.
+    const runsOver = node.scrollWidth > node.clientWidth + 1;
+    return { text: node.textContent, left: box.left, right: box.right, top: box.top, bottom: box.bottom, runsOver, brokenWords };
+  }));
+  assert.equal(cells.length, 4);
+  const overlapping = cells.flatMap((a, i) => cells.slice(i + 1).filter((b) =>
+    a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5).map((b) => [a.text, b.text]));
+  assert.deepEqual(overlapping, [], `the snapshot cells overlap: ${JSON.stringify(cells)}`);
+  assert.deepEqual(cells.filter((cell) => cell.runsOver).map((cell) => cell.text), [], 'no cell runs into the next');
+  assert.deepEqual(cells.flatMap((cell) => cell.brokenWords), [], 'no word is broken inside');
+
+  // The tab strip is too narrow for "Personal Notes": an arrow says there is more and scrolls to it.
+  const notesTabInView = () => page.evaluate(() => {
+    const strip = document.querySelector('[role="tablist"][aria-label="Detail view"]').getBoundingClientRect();
+    const tab = document.getElementById('detail-tab-notes').getBoundingClientRect();
+    return tab.left >= strip.left - 0.5 && tab.right <= strip.right + 0.5;
+  });
+  assert.equal(await notesTabInView(), false, 'the strip cuts "Personal Notes" at first');
+  await press(page, '.detailTabScroll--after');
+  await waitFor(notesTabInView, { timeoutMs: WAIT_MS, what: '"Personal Notes" scrolled into the strip' });
+  await page.waitForSelector('.detailTabScroll--before', { timeout: WAIT_MS });
 
   // Zooming out and in again keeps it there while the list was left alone.
   await zoom(page, '-', 1);
