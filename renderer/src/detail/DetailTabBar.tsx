@@ -46,19 +46,23 @@ export function DetailTabBar({
   const stripRef = useRef<HTMLDivElement>(null);
   const strip = useTabStripScroll(stripRef, tabButtonId(activeTab));
 
+  // An arrow at each side with tabs out of view; the keys reach those tabs already.
+  const arrow = (side: 'before' | 'after') =>
+    strip[side] && (
+      <button
+        type="button"
+        className={`detailTabScroll detailTabScroll--${side}`}
+        tabIndex={-1}
+        aria-label={side === 'before' ? 'Earlier tabs' : 'More tabs'}
+        onClick={() => strip.page(side === 'before' ? -1 : 1)}
+      >
+        <ChevronLeftIcon size={14} />
+      </button>
+    );
+
   return (
     <div className="detailTabBar">
-      {strip.before && (
-        <button
-          type="button"
-          className="detailTabScroll detailTabScroll--before"
-          tabIndex={-1}
-          aria-label="Earlier tabs"
-          onClick={() => strip.page(-1)}
-        >
-          <ChevronLeftIcon size={14} />
-        </button>
-      )}
+      {arrow('before')}
       <div className="detailTabs" role="tablist" aria-label="Detail view" ref={stripRef} onKeyDown={onKeyDown}>
         {tabs.map(({ id, label, count }) => {
           const active = id === activeTab;
@@ -80,17 +84,7 @@ export function DetailTabBar({
           );
         })}
       </div>
-      {strip.after && (
-        <button
-          type="button"
-          className="detailTabScroll detailTabScroll--after"
-          tabIndex={-1}
-          aria-label="More tabs"
-          onClick={() => strip.page(1)}
-        >
-          <ChevronLeftIcon size={14} />
-        </button>
-      )}
+      {arrow('after')}
     </div>
   );
 }

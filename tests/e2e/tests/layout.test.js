@@ -68,7 +68,11 @@ test('zoomed to 1.6 in the smallest window, the page takes the narrow layout and
 
   await zoom(page, '=', 6);
   await waitFor(async () => (await rootClasses(page)).page.includes('narrowLayout'), { timeoutMs: WAIT_MS, what: 'the narrow layout at zoom 1.6' });
-  seen = await boxes(page, ['.workspace', '.listPane', '.detailPaneWrap', '.mobileBottomBar']);
+  // The detail slides out over 0.25 s once the layout turns narrow.
+  seen = await waitFor(async () => {
+    const now = await boxes(page, ['.workspace', '.listPane', '.detailPaneWrap', '.mobileBottomBar']);
+    return now['.detailPaneWrap'].left >= now['.workspace'].right - 0.5 ? now : null;
+  }, { timeoutMs: WAIT_MS, what: 'the detail to wait beside the view' }).catch(() => boxes(page, ['.workspace', '.listPane', '.detailPaneWrap', '.mobileBottomBar']));
   assert.equal(Math.round(seen['.workspace'].width), 600, 'the workspace is 600 CSS px at zoom 1.6');
   assert.equal(Math.round(seen['.listPane'].width), 600, 'the list fills the workspace');
   assert.ok(seen['.detailPaneWrap'].left >= seen['.workspace'].right - 0.5, `the detail waits beside the view: ${JSON.stringify(seen)}`);
