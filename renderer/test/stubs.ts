@@ -1,3 +1,4 @@
+import { vi } from 'vitest';
 // Small stand-ins for what jsdom lacks: media queries, ResizeObserver, pointer capture, layout sizes.
 type ChangeListener = (event: MediaQueryListEvent) => void;
 
@@ -118,6 +119,12 @@ class FakeResizeObserver {
 export function resizeElement(element: Element, width: number) {
   layoutWidths.set(element, width);
   for (const observer of [...observers]) observer.notify(element);
+}
+
+/** Idle time that never comes, as on a busy machine right after a load; undone after each test. */
+export function stallIdleTime() {
+  vi.stubGlobal('requestIdleCallback', () => 1);
+  vi.stubGlobal('cancelIdleCallback', () => undefined);
 }
 
 const captured = new WeakMap<Element, Set<number>>();

@@ -182,6 +182,7 @@ export function App() {
             activeListTab={activeListTab}
             setActiveListTab={setActiveListTab}
             mobileFiltersOpen={mobileFiltersOpen}
+            narrowLayout={narrow}
             setMobileFiltersOpen={setMobileFiltersOpen}
             searchInputRef={searchInputRef}
             cases={cases}

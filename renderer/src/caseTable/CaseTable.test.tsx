@@ -1,9 +1,10 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useState } from 'react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useCaseFilters } from '../cases';
 import { makeCase, makeRow } from '../../test/caseFixture';
 import { freezeClock } from '../../test/clock';
+import { resizeElement, stallIdleTime } from '../../test/stubs';
 import type { CaseSummary } from '../types';
 import { CaseTable } from './CaseTable';
 import { COLUMN_ORDER_KEY } from './columnOrder';
@@ -23,11 +24,15 @@ function restoreLayout() {
   else delete (Element.prototype as unknown as Record<string, unknown>).scrollTo;
 }
 
+// The list's height; a test may change it and tell the list's observers with `resizeElement`.
+let listHeight = 380;
+
 function giveLayout() {
+  listHeight = 380;
   Object.defineProperty(HTMLElement.prototype, 'clientHeight', {
     configurable: true,
     get(this: HTMLElement) {
-      return this.classList.contains('caseList') ? 380 : 0;
+      return this.classList.contains('caseList') ? listHeight : 0;
     },
   });
   Object.defineProperty(HTMLElement.prototype, 'offsetHeight', {
@@ -284,6 +289,55 @@ describe('CaseTable', () => {
     expect(pickerRow('Person').classList.contains('columnPickerOptionRow--dropTarget')).toBe(false);
   });
 
+  it('offers the options of the list just loaded before idle time came, and filters by them', () => {
+    stallIdleTime();
+    const { rerender } = render(<Harness />);
+    const reloaded = [
+      makeCase({ caseNumber: 'R1', assignee: 'Noor', createdDate: '2025-01-02' }),
+      makeCase({ caseNumber: 'R2', assignee: 'Lee', createdDate: '2025-01-01' }),
+    ];
+    rerender(<Harness cases={reloaded} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Filter Assignee' }));
+    const menu = screen.getByRole('group', { name: 'Assignee filter' });
+    expect(within(menu).getAllByRole('checkbox').map((box) => box.closest('label')?.textContent)).toEqual(['Lee', 'Noor']);
+    fireEvent.click(within(menu).getByRole('checkbox', { name: 'Noor' }));
+    expect(rowNumbers()).toEqual(['R1']);
+  });
+
+  it.each([
+    ['a header filter is chosen after the clock moved', false],
+    ['the day changes while the window is open', true],
+  ])('orders by the deadlines of the day when %s', (_name, waitForDays) => {
+    vi.useFakeTimers({ toFake: ['Date', 'setTimeout', 'clearTimeout'] });
+    vi.setSystemTime(new Date(2025, 2, 15, 10, 30));
+    // On 15 March M's next milestone is 16 March; from 17 March on it is 1 June.
+    const cases = [
+      makeCase({ caseNumber: 'M', assignee: 'Lee', createdDate: '2025-01-05', milestones: 'Intake -- 2025-03-16\nHearing -- 2025-06-01' }),
+      makeCase({ caseNumber: 'B', assignee: 'Lee', createdDate: '2025-01-04', deadline: '2025-04-01' }),
+      makeCase({ caseNumber: 'X', assignee: 'Kim', createdDate: '2025-01-03', deadline: '2025-03-18' }),
+    ];
+    render(<Harness cases={cases} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Deadline' }));
+    expect(rowNumbers()).toEqual(['M', 'X', 'B']);
+    const chooseLee = () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Filter Assignee' }));
+      fireEvent.click(screen.getByRole('checkbox', { name: 'Lee' }));
+    };
+    if (waitForDays) {
+      chooseLee();
+      expect(rowNumbers()).toEqual(['M', 'B']);
+      act(() => {
+        vi.advanceTimersByTime(2 * 86_400_000);
+      });
+    } else {
+      vi.setSystemTime(new Date(2025, 2, 17, 10, 30));
+      chooseLee();
+    }
+    expect(rowNumbers()).toEqual(['B', 'M']);
+    const deadlineOf = (number: string) => document.getElementById(`case-row-${number}`)?.querySelector('.colDeadline')?.textContent;
+    expect(deadlineOf('M')).toContain('Jun 1, 2025');
+  });
+
   it('shows the empty message in place of the rows', () => {
     render(<Harness cases={[]} />);
     expect(screen.getByText('No cases match your filters.').closest('.noResults')).not.toBeNull();
@@ -315,6 +369,36 @@ describe('CaseTable', () => {
     fireEvent.click(screen.getByRole('button', { name: 'preset' }));
     expect(list.scrollTop).toBe(0);
     expect(selected()).toBe('N37');
+  });
+
+  it('shows the selected row again when the list grows after the rows came, until the user scrolls it', () => {
+    // While the loading skeleton stands above the table, the list is a few pixels high.
+    listHeight = 5;
+    const many = Array.from({ length: 60 }, (_, index) =>
+      makeCase({ caseNumber: `M${String(index).padStart(3, '0')}`, createdDate: '2025-01-01' }),
+    );
+    // The table is there before the rows, as during the first load.
+    const { rerender } = render(<Harness cases={[]} initialSelection="M030" />);
+    rerender(<Harness cases={many} initialSelection="M030" />);
+    const list = screen.getByRole('listbox');
+    const grow = (height: number) =>
+      act(() => {
+        listHeight = height;
+        resizeElement(list, 700);
+      });
+    const rowInView = () => 30 * 38 >= list.scrollTop && 31 * 38 <= list.scrollTop + listHeight;
+    grow(380);
+    expect(rowInView()).toBe(true);
+    grow(120);
+    expect(rowInView()).toBe(true);
+
+    fireEvent.wheel(list);
+    act(() => {
+      list.scrollTop = 0;
+      fireEvent.scroll(list);
+    });
+    grow(380);
+    expect(list.scrollTop).toBe(0);
   });
 
   it('keeps the same row elements while the list scrolls in mid-list, each row at its own place', () => {

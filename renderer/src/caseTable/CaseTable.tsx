@@ -2,7 +2,7 @@ import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useStat
 import { createPortal } from 'react-dom';
 import { getCoreRowModel, useReactTable, type SortingState } from '@tanstack/react-table';
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { DEFAULT_FILTERS, LIST_FILTERS, type CaseFilterState, type FilterOptions } from '../cases';
+import { DEFAULT_FILTERS, LIST_FILTERS, type CaseFilterState, type FilterOptionLists } from '../cases';
 import { FilterIcon, SearchIcon } from '../icons/Icon';
 import type { CaseSummary } from '../types';
 import { CaseRowView } from './CaseRowView';
@@ -19,8 +19,10 @@ import { TABLE_COLUMNS, TABLE_COLUMNS_WITHOUT_ROWS } from './tableColumns';
 import { useColumnArrangement } from './useColumnArrangement';
 import { useElementWidth, useScrollbarWidth } from './useElementWidth';
 import { useRowHeight } from './useRowHeight';
-import { scrollTopToShow, slotCountFor, slottedRows } from './rowSlots';
+import { slotCountFor, slottedRows } from './rowSlots';
+import { useSelectionReveal } from './useSelectionReveal';
 import { useTablePopovers } from './useTablePopovers';
+import { useToday } from './useToday';
 import { nextUniverse, type RowUniverse } from './rowUniverse';
 
 export interface CaseTableProps {
@@ -29,7 +31,7 @@ export interface CaseTableProps {
   onSelectCase: (caseNumber: string) => void;
   emptyMessage: string;
   filters: CaseFilterState;
-  filterOptions: FilterOptions;
+  filterOptions: FilterOptionLists;
   onFilterChange: FilterChange;
 }
 
@@ -82,16 +84,22 @@ export const CaseTable = memo(function CaseTable({
   }, [data]);
   const sortKeys = useMemo(() => new SortKeys(universe.all), [universe]);
 
+  // Deadlines, due dates and ages follow the day: a new day filters, sorts and draws again.
+  const today = useToday();
   const shown = useMemo(() => {
     if (columnFilters.length === 0) return data;
     const now = new Date();
     return data.filter((item) => passesColumnFilters(item, columnFilters, now));
-  }, [data, columnFilters]);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [data, columnFilters, today]);
   const kindsNow = useMemo(() => sortKindsFor(sorting, shown), [sorting, shown]);
   const kindsKey = JSON.stringify(kindsNow);
   // eslint-disable-next-line react-hooks/exhaustive-deps
   const kinds = useMemo(() => kindsNow, [kindsKey]);
-  const order = useMemo(() => sortedPositions(sortKeys, sorting, kinds), [sortKeys, sorting, kinds]);
+  // Asked again whenever the table model would sort again (new rows, filters or sorting) and on
+  // a new day; keys that still hold give back the same order.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const order = useMemo(() => sortedPositions(sortKeys, sorting, kinds), [sortKeys, sorting, kinds, shown, today]);
   const rows = useMemo(() => rowsInOrder(sortKeys, order, shown), [sortKeys, order, shown]);
 
   // The model keeps columns, their arrangement and the sort state; it is given no rows.
@@ -111,9 +119,11 @@ export const CaseTable = memo(function CaseTable({
 
   const visibleColumns = table.getVisibleLeafColumns();
   const visibleIds = useMemo(() => visibleColumns.map((column) => column.id as ColumnId), [visibleColumns]);
+  // A new list redraws the cells, whose day counts and deadline badges follow the day.
   const shownColumns = useMemo(
     () => visibleIds.map((id) => caseColumn(id)).filter((column): column is CaseColumn => column !== undefined),
-    [visibleIds],
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [visibleIds, today],
   );
 
   const preferredWidths = useMemo(() => {
@@ -183,25 +193,13 @@ export const CaseTable = memo(function CaseTable({
   }, [sorting, scrollToTop]);
 
   const focusSelectedRow = useRef(false);
-  useLayoutEffect(() => {
-    if (skipSelectionScroll.current) {
-      skipSelectionScroll.current = false;
-      return;
-    }
-    if (selectedIndex < 0) return;
-    const list = listRef.current;
-    const viewport = virtualizer.scrollRect?.height ?? 0;
-    if (list === null || viewport <= 0) {
-      virtualizer.scrollToIndex(selectedIndex, { align: 'auto' });
-      return;
-    }
-    // Rows have one height, so where the row is and where the virtualizer's automatic alignment
-    // would put it follow from the sizes it already knows; asking it would read the new layout
-    // here, before the frame lays it out again.
-    const target = scrollTopToShow(
-      selectedIndex, placedHeight.current, virtualizer.scrollOffset ?? 0, viewport, rows.length);
-    if (target !== null) list.scrollTo({ top: target });
-  }, [rows, selectedCaseNumber, selectedIndex, virtualizer]);
+  const userTakesList = useSelectionReveal(listRef, virtualizer, {
+    selectedIndex,
+    rowCount: rows.length,
+    rowHeight: placedHeight,
+    skipNext: skipSelectionScroll,
+    trigger: [rows, selectedCaseNumber, selectedIndex, virtualizer],
+  });
 
   // A key press moves the focus along with the selection.
   useEffect(() => {
@@ -214,6 +212,7 @@ export const CaseTable = memo(function CaseTable({
   }, [selectedCaseNumber]);
 
   const onListKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    userTakesList();
     const step = event.key === 'ArrowDown' || event.key === 'j' ? 1 : event.key === 'ArrowUp' || event.key === 'k' ? -1 : 0;
     if (step === 0 || event.ctrlKey || event.metaKey || event.altKey) return;
     if (!(event.target instanceof Element) || !event.target.closest('.caseRow')) return;
@@ -300,7 +299,7 @@ export const CaseTable = memo(function CaseTable({
                       <HeaderFilterMenu
                         filterId={filterId}
                         filters={filters}
-                        filterOptions={filterOptions}
+                        filterOptions={filterOptions.read()}
                         onFilterChange={onFilterChange}
                         onClose={popovers.closeMenu}
                         portal
@@ -327,6 +326,9 @@ export const CaseTable = memo(function CaseTable({
         aria-activedescendant={selectedCaseNumber !== null ? `case-row-${selectedCaseNumber}` : undefined}
         onKeyDown={onListKeyDown}
         onScroll={followSideways}
+        onWheel={userTakesList}
+        onPointerDown={userTakesList}
+        onTouchStart={userTakesList}
       >
         {rows.length > 0 ? (
           <div className="caseListInner" style={{ height: virtualizer.getTotalSize(), width: innerWidth, position: 'relative' }}>

@@ -2,6 +2,7 @@
 // and lies in the flow at that slot, moved to its own place by a transform; as the list scrolls,
 // a row that leaves the window hands its element to the one that comes in, and in the middle of
 // the list no element is added, removed or moved, so the engine lays out only the rows that changed.
+import { scrollOffsetToShow } from '../layout';
 
 /** A row of the window: the row's index in the list, its slot, and the shift from its place in the flow to its place in the list. */
 export interface SlottedRow {
@@ -51,7 +52,7 @@ export function scrollTopToShow(
   rowCount: number,
 ): number | null {
   const top = index * rowHeight;
-  if (top >= scrollOffset && top + rowHeight <= scrollOffset + viewportHeight) return null;
-  const target = top < scrollOffset ? top : top + rowHeight - viewportHeight;
+  const target = scrollOffsetToShow(top, top + rowHeight, scrollOffset, viewportHeight);
+  if (target === null) return null;
   return Math.max(0, Math.min(target, rowCount * rowHeight - viewportHeight));
 }

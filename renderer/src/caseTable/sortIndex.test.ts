@@ -112,4 +112,24 @@ describe('sorted order from per-load keys', () => {
     expect(texts([...Array(10).fill('a'), 'b', 'c2'])).toBe('alphanumeric');
     expect(autoSortKind(Array(20).fill(3))).toBe('basic');
   });
+
+  it('keeps one set of keys for the deadlines of the day and sorts again on a new one', () => {
+    const cases = [
+      makeCase({ caseNumber: 'M', milestones: 'Intake 2025-03-16; Hearing 2025-06-01' }),
+      makeCase({ caseNumber: 'B', deadline: '2025-04-01' }),
+    ];
+    const keys = new SortKeys(cases);
+    const sorting: SortingState = [{ id: 'deadline', desc: false }];
+    const at = (moment: Date) =>
+      rowsInOrder(keys, sortedPositions(keys, sorting, {}, moment.getTime()), cases).map((item) => item.caseNumber);
+    const morning = sortedPositions(keys, sorting, {}, new Date(2025, 2, 15, 9).getTime());
+    expect(sortedPositions(keys, sorting, {}, new Date(2025, 2, 15, 23, 59).getTime())).toBe(morning);
+    // A milestone at midnight is still ahead at that very moment, and past a moment later.
+    const midnight = new Date(2025, 2, 16);
+    expect([at(midnight), at(new Date(midnight.getTime() + 1)), at(new Date(2025, 2, 15, 12))]).toEqual([
+      ['M', 'B'],
+      ['B', 'M'],
+      ['M', 'B'],
+    ]);
+  });
 });

@@ -1,9 +1,9 @@
-// The table's sorted order, from sort keys worked out once per load instead of on every
-// comparison. The order is the one the table model's own sorting gives: each column's sort
-// rule (its own, or the automatic one the model picks from the rows), then the position in
-// the loaded list for ties.
+// The table's sorted order, from sort keys worked out once per load (the deadline keys once per
+// day) instead of on every comparison. The order is the one the table model's own sorting
+// gives: each column's sort rule (its own, or the automatic one the model picks from the rows),
+// then the position in the loaded list for ties.
 import type { SortingState } from '@tanstack/react-table';
-import { createdSortTime } from '../cases';
+import { createdSortTime, startOfDay } from '../cases';
 import type { CaseSummary } from '../types';
 import { caseColumn, type ColumnId, type ColumnValue } from './columns';
 import { deadlineSortKey } from './sorting';
@@ -95,13 +95,25 @@ function ranksOf<K>(values: readonly ColumnValue[], keyOf: (value: ColumnValue) 
   return Float64Array.from(slots, (slot) => rankOfSlot[slot] as number);
 }
 
-// Which milestone date is the deadline depends on the moment, so deadline keys last a minute.
-const DEADLINE_KEYS_MS = 60_000;
+/**
+ * Which milestone date is a case's deadline depends on the moment, but milestone dates are
+ * local midnights: every moment after one midnight up to and including the next sees the same
+ * dates ahead, so the deadline keys hold for that span.
+ */
+function deadlineSpan(now: number): number {
+  return startOfDay(new Date(now - 1)).getTime();
+}
+
+interface SortLevel {
+  keys: Float64Array;
+  sign: number;
+}
 
 /** Sort keys of one loaded list, worked out per column and rule when first asked for. */
 export class SortKeys {
   private readonly keys = new Map<string, Float64Array>();
-  private deadlineAt = Number.NEGATIVE_INFINITY;
+  private deadlineFor = Number.NaN;
+  private last: { levels: readonly SortLevel[]; order: Int32Array } | null = null;
   // Built when a narrowed list first asks; the first rows of a load need none.
   private position: Map<CaseSummary, number> | null = null;
 
@@ -114,9 +126,9 @@ export class SortKeys {
 
   /** Ranks (0, 1, 2, ...; equal values share one) in the column's ascending order. */
   keysFor(id: ColumnId, kind: AutoSortKind, now: number): Float64Array {
-    if (id === 'deadline' && !(now - this.deadlineAt >= 0 && now - this.deadlineAt < DEADLINE_KEYS_MS)) {
+    if (id === 'deadline' && deadlineSpan(now) !== this.deadlineFor) {
       this.keys.delete('deadline');
-      this.deadlineAt = now;
+      this.deadlineFor = deadlineSpan(now);
     }
     const name = id === 'created' || id === 'deadline' ? id : `${id}:${kind}`;
     let keys = this.keys.get(name);
@@ -125,6 +137,19 @@ export class SortKeys {
       this.keys.set(name, keys);
     }
     return keys;
+  }
+
+  /** The order of the last sort when it was made from the same keys, else a new one. */
+  orderFor(levels: readonly SortLevel[], sort: () => Int32Array): Int32Array {
+    const last = this.last;
+    const same =
+      last !== null &&
+      last.levels.length === levels.length &&
+      last.levels.every((level, index) => level.keys === levels[index]?.keys && level.sign === levels[index]?.sign);
+    if (same) return last.order;
+    const order = sort();
+    this.last = { levels, order };
+    return order;
   }
 
   private build(id: ColumnId, kind: AutoSortKind, now: number): Float64Array {
@@ -155,25 +180,31 @@ export function sortKindsFor(sorting: SortingState, rows: readonly CaseSummary[]
   return kinds;
 }
 
-/** Positions in the loaded list, in display order for the sorting. */
+/**
+ * Positions in the loaded list, in display order for the sorting at `now`. Asked again whenever
+ * the table model would sort again; keys that still hold give the same order without sorting.
+ */
 export function sortedPositions(
   keys: SortKeys,
   sorting: SortingState,
   kinds: Readonly<Record<string, AutoSortKind>>,
   now: number = Date.now(),
 ): Int32Array {
-  const order = Int32Array.from(keys.cases, (_, index) => index);
-  const levels = sorting
+  const levels: SortLevel[] = sorting
     .filter(({ id }) => caseColumn(id) !== undefined)
     .map(({ id, desc }) => ({
       keys: keys.keysFor(id as ColumnId, kinds[id] ?? 'basic', now),
       sign: desc ? -1 : 1,
     }));
+  return keys.orderFor(levels, () => sortByLevels(keys.cases.length, levels));
+}
+
+function sortByLevels(count: number, levels: readonly SortLevel[]): Int32Array {
+  const order = Int32Array.from({ length: count }, (_, index) => index);
   if (levels.length === 0) return order;
-  const count = order.length;
   if (levels.length === 1) {
     // One rank and the position packed into one number: the engine's own numeric sort, no callback.
-    const { keys: ranks, sign } = levels[0] as (typeof levels)[number];
+    const { keys: ranks, sign } = levels[0] as SortLevel;
     const top = ranks.reduce((most, rank) => Math.max(most, rank), 0);
     const packed = Float64Array.from(ranks, (rank, position) => (sign > 0 ? rank : top - rank) * count + position);
     packed.sort();

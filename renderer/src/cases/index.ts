@@ -3,6 +3,7 @@ export * from './caseRules';
 export * from './search';
 export * from './presets';
 export * from './filters';
+export * from './filterOptionLists';
 export * from './listFilters';
 export * from './filterChoices';
 export * from './statusKind';

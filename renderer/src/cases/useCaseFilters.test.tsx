@@ -36,7 +36,7 @@ describe('useCaseFilters', () => {
     expect(result.current.filters).toEqual(DEFAULT_FILTERS);
     expect(result.current.activeFilterCount).toBe(0);
     expect(result.current.hasActiveFilters).toBe(false);
-    expect(result.current.filterOptions.assignees).toEqual(['Kim', 'Lee']);
+    expect(result.current.filterOptions.read().assignees).toEqual(['Kim', 'Lee']);
     expect(result.current.typeGroupTabs).toEqual([
       { label: 'ADA', count: 2 },
       { label: 'Other', count: 1 },

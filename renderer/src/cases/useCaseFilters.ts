@@ -6,13 +6,12 @@ import {
   applyChoiceFilters,
   applyQuickFilters,
   caseStats as computeCaseStats,
-  filterOptions as computeFilterOptions,
   pruneFilters,
   type CaseFilterState,
 } from './filters';
 import { presetTypesFor, typeGroupTabs as computeTypeGroupTabs } from './presets';
 import { prepareSearchCorpus } from './search';
-import { useAfterPaint } from './useAfterPaint';
+import { filterOptionLists, prepareFilterOptions } from './filterOptionLists';
 
 export type ListTab = 'cases' | 'notes';
 
@@ -43,9 +42,9 @@ export function useCaseFilters({ cases, activeListTab, selectedCaseNumber }: Use
   const deferredSearch = useDeferredValue(current.searchQuery);
   useEffect(() => prepareSearchCorpus(cases), [cases]);
 
-  // Only open menus and the filter sheet read the options: worked out after the new rows have painted.
-  const optionCases = useAfterPaint(cases);
-  const filterOptions = useMemo(() => computeFilterOptions(optionCases), [optionCases]);
+  // The first rows of a load paint without the option lists; menus read them when they open.
+  const filterOptions = useMemo(() => filterOptionLists(cases), [cases]);
+  useEffect(() => prepareFilterOptions(filterOptions), [filterOptions]);
   const typeGroupTabs = useMemo(() => computeTypeGroupTabs(cases), [cases]);
   const caseStats = useMemo(() => computeCaseStats(cases), [cases]);
   const presetTypes = useMemo(() => presetTypesFor(current.typePreset, cases), [current.typePreset, cases]);

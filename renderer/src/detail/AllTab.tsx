@@ -1,8 +1,8 @@
 import type { ReactNode } from 'react';
-import { daysOpen, formatDate, isOpenCase } from '../cases';
 import type { CaseSummary } from '../types';
 import { BriefContactList } from './BriefContactList';
 import { CaseFacts } from './CaseFacts';
+import { CaseSnapshot } from './CaseSnapshot';
 import { HistoryList } from './HistoryList';
 import { LocalNotes, type NoteProps } from './LocalNotes';
 import type { ContactProps } from './PeopleTab';
@@ -26,7 +26,6 @@ export function AllTab({
     collapsedSections: ReadonlySet<SectionKey>;
     onToggleSection: (key: SectionKey) => void;
   }) {
-  const opened = isOpenCase(caseItem) ? daysOpen(caseItem.createdDate) : null;
   const section = (key: SectionKey, title: string, count: number, body: () => ReactNode) => {
     const collapsed = collapsedSections.has(key);
     const regionId = `section-${key}`;
@@ -51,27 +50,7 @@ export function AllTab({
   return (
     <>
       <section className="detailCard">
-        <div className="snapshotGrid">
-          <div className="snapshotCell">
-            <div className="detailLabel">Assignee</div>
-            <div className="snapshotValue">{caseItem.assignee}</div>
-          </div>
-          <div className="snapshotCell">
-            <div className="detailLabel">File</div>
-            <div className="snapshotValue mono">{caseItem.mainFileId}</div>
-          </div>
-          <div className="snapshotCell">
-            <div className="detailLabel">Opened</div>
-            <div className="snapshotValue">
-              {formatDate(caseItem.createdDate)}
-              {opened !== null && <span className="snapshotDays mono">{opened}d</span>}
-            </div>
-          </div>
-          <div className="snapshotCell">
-            <div className="detailLabel">Parties</div>
-            <div className="snapshotValue">{caseItem.attachedPeopleCount + 1}</div>
-          </div>
-        </div>
+        <CaseSnapshot caseItem={caseItem} />
         <CaseFacts caseItem={caseItem} />
       </section>
       {section('contacts', 'Contacts', people.length, () => (

@@ -1,5 +1,7 @@
-import type { KeyboardEvent } from 'react';
+import { useRef, type KeyboardEvent } from 'react';
+import { ChevronLeftIcon } from '../icons/Icon';
 import type { DetailTabId } from './useStoredTab';
+import { useTabStripScroll } from './useTabStripScroll';
 
 export interface DetailTabInfo {
   id: DetailTabId;
@@ -17,7 +19,11 @@ const STEP_KEYS: Record<string, (index: number, count: number) => number> = {
   End: (_index, count) => count - 1,
 };
 
-/** The tab list; only the active tab is in the keyboard's tab order, the arrow keys reach the others. */
+/**
+ * The tab list; only the active tab is in the keyboard's tab order, the arrow keys reach the
+ * others. In a narrow pane it scrolls sideways; a fade with an arrow button at each side that
+ * has tabs out of view shows that there are more and scrolls to them.
+ */
 export function DetailTabBar({
   tabs,
   activeTab,
@@ -37,27 +43,48 @@ export function DetailTabBar({
     document.getElementById(tabButtonId(next.id))?.focus();
   };
 
+  const stripRef = useRef<HTMLDivElement>(null);
+  const strip = useTabStripScroll(stripRef, tabButtonId(activeTab));
+
+  // An arrow at each side with tabs out of view; the keys reach those tabs already.
+  const arrow = (side: 'before' | 'after') =>
+    strip[side] && (
+      <button
+        type="button"
+        className={`detailTabScroll detailTabScroll--${side}`}
+        tabIndex={-1}
+        aria-label={side === 'before' ? 'Earlier tabs' : 'More tabs'}
+        onClick={() => strip.page(side === 'before' ? -1 : 1)}
+      >
+        <ChevronLeftIcon size={14} />
+      </button>
+    );
+
   return (
-    <div className="detailTabs" role="tablist" aria-label="Detail view" onKeyDown={onKeyDown}>
-      {tabs.map(({ id, label, count }) => {
-        const active = id === activeTab;
-        return (
-          <button
-            key={id}
-            type="button"
-            role="tab"
-            id={tabButtonId(id)}
-            aria-controls={tabPanelId(id)}
-            aria-selected={active}
-            tabIndex={active ? 0 : -1}
-            className={active ? 'detailTab active' : 'detailTab'}
-            onClick={() => onSelect(id)}
-          >
-            {label}
-            {count > 0 && <span className="countPill">{count}</span>}
-          </button>
-        );
-      })}
+    <div className="detailTabBar">
+      {arrow('before')}
+      <div className="detailTabs" role="tablist" aria-label="Detail view" ref={stripRef} onKeyDown={onKeyDown}>
+        {tabs.map(({ id, label, count }) => {
+          const active = id === activeTab;
+          return (
+            <button
+              key={id}
+              type="button"
+              role="tab"
+              id={tabButtonId(id)}
+              aria-controls={tabPanelId(id)}
+              aria-selected={active}
+              tabIndex={active ? 0 : -1}
+              className={active ? 'detailTab active' : 'detailTab'}
+              onClick={() => onSelect(id)}
+            >
+              {label}
+              {count > 0 && <span className="countPill">{count}</span>}
+            </button>
+          );
+        })}
+      </div>
+      {arrow('after')}
     </div>
   );
 }

@@ -1,20 +1,23 @@
 import { useMemo } from 'react';
-import { LIST_FILTERS, type CaseFilterState, type FilterOptions } from '../cases';
+import { LIST_FILTERS, type CaseFilterState, type FilterOptionLists } from '../cases';
 import { MultiSelect } from './MultiSelect';
 import { SHEET_SELECTS, valueOptions } from './sheetChoices';
 
 interface FilterSheetProps {
   filters: CaseFilterState;
   updateFilters: (partial: Partial<CaseFilterState>) => void;
-  filterOptions: FilterOptions;
+  filterOptions: FilterOptionLists;
 }
 
-/** Every filter of the table's header menus, for the narrow layout where those are cramped. */
+/**
+ * Every filter of the table's header menus, for the narrow layout where those are cramped.
+ * Drawn only while it is shown, so its option lists are those of the current load.
+ */
 export function FilterSheet({ filters, updateFilters, filterOptions }: FilterSheetProps) {
-  const labelled = useMemo(
-    () => LIST_FILTERS.map((filter) => valueOptions(filterOptions[filter.key], filter.sheet.dashForEmpty)),
-    [filterOptions],
-  );
+  const labelled = useMemo(() => {
+    const options = filterOptions.read();
+    return LIST_FILTERS.map((filter) => valueOptions(options[filter.key], filter.sheet.dashForEmpty));
+  }, [filterOptions]);
   return (
     <div className="mobileFilterSheet">
       {LIST_FILTERS.map((filter, index) => (

@@ -1,7 +1,7 @@
 import { useRef, useState } from 'react';
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { resizeElement } from '../../test/stubs';
+import { resizeElement, stallIdleTime } from '../../test/stubs';
 import { makeCase, makeRow } from '../../test/caseFixture';
 import { useCaseFilters, type ListTab } from '../cases';
 import type { CaseSummary, Note } from '../types';
@@ -16,11 +16,12 @@ interface HarnessProps {
   allNotesLoading?: boolean;
   tab?: ListTab;
   onSelectCase?: (caseNumber: string) => void;
+  sheetOpen?: boolean;
 }
 
-function Harness({ cases = [], isLoadingCases = false, allNotes = [], allNotesLoading = false, tab = 'cases', onSelectCase = () => undefined }: HarnessProps) {
+function Harness({ cases = [], isLoadingCases = false, allNotes = [], allNotesLoading = false, tab = 'cases', onSelectCase = () => undefined, sheetOpen = true }: HarnessProps) {
   const [activeListTab, setActiveListTab] = useState<ListTab>(tab);
-  const [mobileFiltersOpen, setMobileFiltersOpen] = useState(false);
+  const [mobileFiltersOpen, setMobileFiltersOpen] = useState(sheetOpen);
   const searchInputRef = useRef<HTMLInputElement | null>(null);
   const filters = useCaseFilters({ cases, activeListTab, selectedCaseNumber: null });
   return (
@@ -29,6 +30,7 @@ function Harness({ cases = [], isLoadingCases = false, allNotes = [], allNotesLo
       activeListTab={activeListTab}
       setActiveListTab={setActiveListTab}
       mobileFiltersOpen={mobileFiltersOpen}
+      narrowLayout
       setMobileFiltersOpen={setMobileFiltersOpen}
       searchInputRef={searchInputRef}
       cases={cases}
@@ -112,15 +114,24 @@ describe('list pane', () => {
   });
 
   it('labels an empty status "-" in the sheet and sets the sheet\'s selects', () => {
-    render(<Harness cases={[openOld, closed, emptyStatus]} />);
+    render(<Harness cases={[openOld, closed, emptyStatus]} sheetOpen={false} />);
+    expect(document.querySelector('.mobileFilterSheet')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Filters' }));
+    expect(document.querySelector('.filters')?.className).toBe('filters filters--expanded');
     fireEvent.click(screen.getByRole('button', { name: 'Filter by case status' }));
     expect(screen.getAllByRole('checkbox').map((box) => box.closest('label')?.textContent)).toEqual(['-', 'Closed', 'Open']);
     fireEvent.change(screen.getByLabelText('Deadline'), { target: { value: 'no-deadline' } });
     expect((screen.getByLabelText('Deadline') as HTMLSelectElement).value).toBe('no-deadline');
     expect(summary()?.textContent).toContain('1 filters applied');
-    fireEvent.click(screen.getByRole('button', { name: 'Filters' }));
-    expect(document.querySelector('.filters')?.className).toBe('filters filters--expanded');
     expect(document.querySelector('.mobileFilterBadge')).toBeTruthy();
+  });
+
+  it('offers in the sheet the statuses of the list just loaded before idle time came', () => {
+    stallIdleTime();
+    const { rerender } = render(<Harness cases={[openOld, closed]} />);
+    rerender(<Harness cases={[emptyStatus, makeCase({ caseNumber: 'D-4', status: 'Reopened' })]} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Filter by case status' }));
+    expect(screen.getAllByRole('checkbox').map((box) => box.closest('label')?.textContent)).toEqual(['-', 'Reopened']);
   });
 
   it.each([

@@ -72,7 +72,9 @@ export function ListPane(props: ListPaneProps) {
             {typeGroupTabs.length > 0 && (
               <TypePresetTabs typeGroupTabs={typeGroupTabs} typePreset={filters.typePreset} onChoose={(typePreset) => updateFilters({ typePreset })} />
             )}
-            <FilterSheet filters={filters} updateFilters={updateFilters} filterOptions={filterOptions} />
+            {props.narrowLayout && mobileFiltersOpen && (
+              <FilterSheet filters={filters} updateFilters={updateFilters} filterOptions={filterOptions} />
+            )}
             {cases.length > 0 && (
               <ListSummary
                 visibleCount={visibleCases.length}

@@ -21,6 +21,8 @@ export type ListPaneProps = Pick<
   activeListTab: ListTab;
   setActiveListTab: (tab: ListTab) => void;
   mobileFiltersOpen: boolean;
+  /** The filter sheet shows only in the narrow layout. */
+  narrowLayout: boolean;
   setMobileFiltersOpen: (open: boolean) => void;
   searchInputRef: RefObject<HTMLInputElement | null>;
   cases: CaseSummary[];
