@@ -23,7 +23,8 @@ export async function networkAgentOff(page) {
  * Runs window.quillmere.loadCases() in the page with a frame loop and a 10 ms timer
  * running; answers { ms, cases, maxFrameGapMs, frames, ticks, ticksWhileParsing, parses, parts, answerBytes,
  * stages } (stages: ms from the call to the back end's first part, the last part received, the last
- * part parsed and the array handed over, and the page thread's parse time).
+ * part parsed and the array handed over, the page thread's parse time, of it the time spent putting
+ * the cases' people back, and the bytes of the parts).
  * The load runs on in the page while this polls for its end, so that no single call of the
  * debugging protocol has to outlast it.
  */
@@ -73,6 +74,8 @@ export async function timedPageLoad(page, { timeoutMs = 240_000 } = {}) {
       parsedMs: since(parsed),
       handedOverMs: ms,
       parseMs: parsed?.detail?.parseMs ?? null,
+      completeMs: parsed?.detail?.completeMs ?? null,
+      bytes: parsed?.detail?.bytes ?? null,
       longestParseMs: parsed?.detail?.longestParseMs ?? null,
       reader: parsed?.detail?.reader ?? null,
       receiveMs: parsed?.detail?.receiveMs ?? null,
