@@ -118,7 +118,8 @@ async function main() {
       console.log(`  case JSON: ${fixed(jsonMiB, 1)} MiB; peak resident memory during the load: main process `
         + `${fixed(peak.mainMiB, 0)} MiB${jsonMiB ? ` (${fixed(peak.mainMiB / jsonMiB, 2)}x the JSON)` : ''}, `
         + `with the engine's helper processes ${fixed(peak.groupMiB, 0)} MiB`
-        + `${jsonMiB ? ` (${fixed(peak.groupMiB / jsonMiB, 2)}x)` : ''}`);
+        + `${jsonMiB ? ` (${fixed(peak.groupMiB / jsonMiB, 2)}x)` : ''}; the main process held ${fixed(peak.mainAtStartMiB, 0)} MiB `
+        + 'as the load began');
     }
   } finally {
     await app?.kill();

@@ -152,11 +152,13 @@ async function groupMembers(groupId) {
 
 /**
  * Samples the resident memory of the program (its main process, and all processes of its
- * group with the engine's helpers) every `intervalMs` until `stop()`, which answers the peaks in MiB.
+ * group with the engine's helpers) every `intervalMs` until `stop()`, which answers the peaks in MiB
+ * and the main process's first sample.
  */
 export function sampleMemory(pid, intervalMs = 25) {
   let peakMain = 0;
   let peakGroup = 0;
+  let firstMain = null;
   let members = [];
   let running = true;
   const loop = (async () => {
@@ -166,6 +168,7 @@ export function sampleMemory(pid, intervalMs = 25) {
       if (round++ % 40 === 0) members = await groupMembers(pid);
       const sizes = await Promise.all(members.map(residentKiB));
       const main = await residentKiB(pid);
+      firstMain ??= main;
       peakMain = Math.max(peakMain, main);
       peakGroup = Math.max(peakGroup, sizes.reduce((a, b) => a + b, 0));
       await new Promise((resolve) => setTimeout(resolve, intervalMs));
@@ -175,7 +178,7 @@ export function sampleMemory(pid, intervalMs = 25) {
     async stop() {
       running = false;
       await loop;
-      return { mainMiB: peakMain / 1024, groupMiB: peakGroup / 1024 };
+      return { mainMiB: peakMain / 1024, groupMiB: peakGroup / 1024, mainAtStartMiB: (firstMain ?? 0) / 1024 };
     },
   };
 }
