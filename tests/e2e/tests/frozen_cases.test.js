@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { headerButton, waitForRows, waitInPage } from '../lib/caseTable.js';
 import { selectedCaseNumber, visibleCaseCount, waitForText } from '../lib/dashboard.js';
+import { hookLoadCases, withLoadCasesHook } from '../lib/loadCasesHook.js';
 import { openApp, useDisplay } from '../lib/fixture.js';
 import { connectionEnv, needsDouble as options, startDouble } from '../lib/tdsDouble.js';
 import { waitFor } from '../lib/util.js';
@@ -22,8 +23,8 @@ before(async () => {
 }, { timeout: 60_000 });
 after(async () => { await server?.stop(); }, { timeout: 10_000 });
 
-// Installed before the page's scripts: every loadCases() answer is frozen, its
-// rows and people included, before the page sees it.
+// Installed before the page's scripts (withLoadCasesHook): every loadCases() answer is frozen,
+// its rows and people included, before the page sees it.
 function freezeLoadedCases() {
   const deepFreeze = (value) => {
     if (value === null || typeof value !== 'object' || Object.isFrozen(value)) return value;
@@ -31,24 +32,13 @@ function freezeLoadedCases() {
     return Object.freeze(value);
   };
   window.__frozenLoads = [];
-  let bridge;
-  Object.defineProperty(window, 'quillmere', {
-    configurable: true,
-    get: () => bridge,
-    set(value) {
-      const load = value.loadCases;
-      bridge = {
-        ...value,
-        loadCases: (...args) => load(...args).then((cases) => {
-          const people = cases.flatMap((c) => [c.mainPerson, ...c.attachedPeople].map((p) => c.sourceRows.includes(p)));
-          const full = cases.find((c) => c.attachedPeople.length > 0 && c.importedHistoryNotes.length > 0);
-          window.__frozenLoads.push({
-            cases: cases.length, people: people.length, shared: people.filter(Boolean).length, full: full?.caseNumber,
-          });
-          return deepFreeze(cases);
-        }),
-      };
-    },
+  hookLoadCases((cases) => {
+    const people = cases.flatMap((c) => [c.mainPerson, ...c.attachedPeople].map((p) => c.sourceRows.includes(p)));
+    const full = cases.find((c) => c.attachedPeople.length > 0 && c.importedHistoryNotes.length > 0);
+    window.__frozenLoads.push({
+      cases: cases.length, people: people.length, shared: people.filter(Boolean).length, full: full?.caseNumber,
+    });
+    return deepFreeze(cases);
   });
 }
 
@@ -61,7 +51,7 @@ test('frozen cases whose people are their rows serve every view of the page', op
   page.on('console', (message) => {
     if (message.type() === 'error' && !message.text().startsWith('Failed to load resource')) errors.push(message.text());
   });
-  await page.evaluateOnNewDocument(freezeLoadedCases);
+  await page.evaluateOnNewDocument(withLoadCasesHook(freezeLoadedCases));
   await page.reload({ waitUntil: 'domcontentloaded' });
   await waitForRows(page);
   const [load] = await page.evaluate(() => window.__frozenLoads);
