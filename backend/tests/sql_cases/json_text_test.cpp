@@ -204,7 +204,8 @@ TEST(CaseListJson, APersonOutsideItsCaseGoesInARunWhole) {
 
     std::vector<std::string> runs;
     CaseListWriter writer;
-    std::string last = writer.write_runs(folded.table, folded.fold, 1, [&](std::string run) { runs.push_back(std::move(run)); });
+    std::string last =
+        writer.write_runs(folded.table, folded.fold, 1, [&](std::string run) { runs.push_back(std::move(run)); });
     runs.push_back(std::move(last));
     ASSERT_EQ(runs.size(), expected.size());
     const auto at = static_cast<std::size_t>(with_people - cases.begin());

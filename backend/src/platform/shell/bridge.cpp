@@ -111,7 +111,9 @@ Responder ShellBridge::responder_for(int call_id) {
     const auto send_run = [self, answers = answers_, gate = gate_, page, call_id, in_runs, unread](std::string run,
                                                                                                   bool last) {
         if (!gate->is_open()) return;
-        if (unread->paced) unread->paced = answers->wait_for_reads(page, unread->tokens, kUnreadRuns - 1, kReaderPatience);
+        if (unread->paced) {
+            unread->paced = answers->wait_for_reads(page, unread->tokens, kUnreadRuns - 1, kReaderPatience);
+        }
         const std::size_t size = run.size();
         std::optional<std::vector<std::string>> tokens =
             answers->keep(page, std::move(run), {AnswerPart{0, size, false}});
