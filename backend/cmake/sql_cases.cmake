@@ -61,6 +61,20 @@ if(TARGET vantrel_sql_cases AND TARGET vantrel_tds_double)
     vantrel_add_test(sql_cases_load_test
         SOURCES ${VANTREL_SQL_CASES_TESTS}/load_test.cpp ${VANTREL_CASE_RECORDS_DIR}/load_records.cpp
         LIBS vantrel_sql_cases vantrel_case_records vantrel_tds_double)
+
+    # The case list's runs as the page's interface rebuilds them, under Node,
+    # against the record path's JSON of the same load.
+    add_executable(case_runs_dump ${VANTREL_SQL_CASES_TESTS}/case_runs_dump.cpp ${VANTREL_CASE_RECORDS_DIR}/load_records.cpp)
+    target_link_libraries(case_runs_dump PRIVATE vantrel_sql_cases vantrel_case_records vantrel_tds_double)
+    find_program(VANTREL_NODE node)
+    find_program(VANTREL_PYTHON python3)
+    if(VANTREL_NODE AND VANTREL_PYTHON)
+        add_test(NAME page_runs_rebuild_the_cases
+            COMMAND ${VANTREL_NODE} ${VANTREL_TESTS}/shell/page_runs_rebuild.mjs
+                $<TARGET_FILE:case_runs_dump> ${VANTREL_SRC}/platform/shell/page_interface.js
+                ${VANTREL_PYTHON} ${CMAKE_SOURCE_DIR}/tools/demo-data/generate.py)
+        set_tests_properties(page_runs_rebuild_the_cases PROPERTIES TIMEOUT 180)
+    endif()
 endif()
 
 # Benchmark: prints figures; CI runs it small under the "bench" label.

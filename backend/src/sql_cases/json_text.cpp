@@ -87,10 +87,26 @@ struct Measure {
     void source_row(std::uint32_t row) { size += table.json_size(row); }
 };
 
+// How a case's mainPerson and attachedPeople are written: as row objects, or
+// as their positions in the case's sourceRows (each is one of them), for a
+// reader that puts the rows back.
+enum class People { whole, positions };
+
 class Write {
 public:
-    Write(const CaseTable& table, std::string& out, std::vector<std::size_t>& written_at)
-        : table_(table), out_(out), written_at_(written_at) {}
+    Write(const CaseTable& table, std::string& out, std::vector<std::size_t>& written_at,
+          People people = People::whole)
+        : table_(table), out_(out), written_at_(written_at), people_(people) {}
+
+    // The case about to be written, and the one just written.
+    void enter(const CaseFold& fold, const FoldedCase& c) {
+        if (people_ != People::positions) return;
+        for (std::uint32_t i = c.rows_begin; i < c.rows_end; ++i) written_at_[fold.case_rows[i]] = i - c.rows_begin + 1;
+    }
+    void leave(const CaseFold& fold, const FoldedCase& c) {
+        if (people_ != People::positions) return;
+        for (std::uint32_t i = c.rows_begin; i < c.rows_end; ++i) written_at_[fold.case_rows[i]] = 0;
+    }
 
     void raw(std::string_view text) { out_.append(text); }
     void text(TextRef ref) {
@@ -105,12 +121,19 @@ public:
         out_.append(buffer, static_cast<std::size_t>(end - buffer));
     }
     // A person's object is the same as its source row's: written once per
-    // case, copied the second time.
+    // case, copied the second time; or only its position is written. A person
+    // that is none of the case's rows is written whole either way.
     void person(std::uint32_t row) {
+        if (people_ == People::positions) {
+            if (const std::size_t position = written_at_[row]) number(position - 1);
+            else write_row(row);
+            return;
+        }
         written_at_[row] = base_ + out_.size() + 1;
         write_row(row);
     }
     void source_row(std::uint32_t row) {
+        if (people_ == People::positions) return write_row(row);
         const std::size_t at = written_at_[row];
         written_at_[row] = 0;
         // Only from the text still at hand: an earlier run has been handed over.
@@ -136,7 +159,10 @@ private:
 
     const CaseTable& table_;
     std::string& out_;
+    // Per row: where its object was written in the current case, plus one;
+    // with people as positions, its position in the case's source rows, plus one.
     std::vector<std::size_t>& written_at_;
+    People people_;
     std::size_t base_ = 0;  // where out_ starts in all that was written
 };
 
@@ -180,21 +206,30 @@ std::string CaseListWriter::write_runs(const CaseTable& table, const CaseFold& f
     std::string run;
     run.reserve(run_bytes + run_bytes / 4);
     written_at_.assign(table.rows(), 0);
-    Write write(table, run, written_at_);
+    Write out(table, run, written_at_, People::positions);
+    bool handed_over = false;
     run.push_back('[');
     for (const auto& c : fold.cases) {
         if (run.size() > 1) run.push_back(',');
-        emit_case(write, table, fold, c);
+        out.enter(fold, c);
+        emit_case(out, table, fold, c);
+        out.leave(fold, c);
         if (run.size() + 1 >= run_bytes && &c != &fold.cases.back()) {
             run.push_back(']');
-            write.handed_over(run.size());
+            out.handed_over(run.size());
             // The writer goes on in the same string, with fresh room.
             std::string full;
             full.reserve(run_bytes + run_bytes / 4);
             full.swap(run);
             hand_over(std::move(full));
+            handed_over = true;
             run.push_back('[');
         }
+    }
+    // One run is the whole answer, and that is answered in its own form.
+    if (!handed_over) {
+        write(table, fold, run);
+        return run;
     }
     run.push_back(']');
     return run;

@@ -29,7 +29,10 @@ public:
 
     // The same answer in runs of whole cases, each a JSON array of its own of
     // at least `run_bytes` (but the last): each run is handed over as soon as
-    // it is written, and the last one is answered.
+    // it is written, and the last one is answered. In runs, a case's
+    // mainPerson and attachedPeople are positions in its sourceRows (a person
+    // that is none of them is written whole), which the page's interface puts
+    // back; a single run is the whole answer, as write() writes it.
     std::string write_runs(const CaseTable& table, const CaseFold& fold, std::size_t run_bytes,
                            const std::function<void(std::string run)>& hand_over);
 

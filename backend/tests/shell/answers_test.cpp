@@ -2,9 +2,12 @@
 // of array answers into parts of whole elements the page parses one at a time.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "core/json.hpp"
 #include "platform/shell/answer_pieces.hpp"
@@ -183,6 +186,42 @@ TEST(AnswerStore, ARunOfElementsIsServedInBrackets) {
         }
         char byte = 0;
         EXPECT_EQ(part->read(part->size(), &byte, 1), 0u) << "nothing past the end";
+    }
+}
+
+// A writer of runs waits for its own unread runs only: until enough are read,
+// until the page goes, or, when none is read for a while, not at all.
+TEST(AnswerStore, AWriterWaitsForItsUnreadRuns) {
+    using namespace std::chrono_literals;
+    struct WaitCase {
+        const char* label;
+        std::function<void(AnswerStore&, const std::vector<std::string>& runs)> reader;
+        bool answer;
+        std::size_t still_held;
+    };
+    const std::vector<WaitCase> cases = {
+        {"a run is read", [](AnswerStore& store, const auto& runs) { store.take(runs[1]); }, true, 2},
+        {"the page goes", [](AnswerStore& store, const auto&) { store.begin_page(); }, true, 0},
+        {"nothing is read", [](AnswerStore&, const auto&) {}, false, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        AnswerStore store;
+        const auto page = store.begin_page();
+        std::vector<std::string> runs;
+        for (const char* run : {"[1]", "[2]", "[3]"}) runs.push_back(store.keep(page, run, Ranges{{0, 3}})->front());
+        ASSERT_TRUE(store.keep(page, "another answer's", Ranges{{0, 3}}));
+        std::vector<std::string> unread = runs;
+        EXPECT_TRUE(store.wait_for_reads(page, unread, 3, 0ms)) << "no more unread than allowed";
+        std::thread reader([&] {
+            std::this_thread::sleep_for(50ms);
+            c.reader(store, runs);
+        });
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_EQ(store.wait_for_reads(page, unread, 2, 500ms), c.answer);
+        reader.join();
+        EXPECT_GE(std::chrono::steady_clock::now() - began, 50ms);
+        EXPECT_EQ(unread.size(), c.still_held);
     }
 }
 

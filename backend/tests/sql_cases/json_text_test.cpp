@@ -144,7 +144,8 @@ TEST(CaseListJson, LargeFreshBufferMatchesKeptOne) {
 }
 
 // The answer in runs: each a JSON array of whole cases, every run but the last
-// at least the run size, and all their elements the whole answer in order.
+// at least the run size, and all their elements, their people put back in
+// place, the whole answer in order. A single run is the whole answer itself.
 TEST(CaseListJson, RunsOfWholeCasesMakeTheWholeAnswer) {
     Folded folded;
     fill(folded, mixed_rows(3));
@@ -164,6 +165,10 @@ TEST(CaseListJson, RunsOfWholeCasesMakeTheWholeAnswer) {
                                              [&runs](std::string run) { runs.push_back(std::move(run)); });
         runs.push_back(std::move(last));
         EXPECT_EQ(runs.size() > 1, sizes.several_runs) << sizes.run_bytes;
+        if (!sizes.several_runs) {
+            EXPECT_EQ(runs.front(), whole);
+            continue;
+        }
         if (sizes.run_bytes == 1) EXPECT_EQ(runs.size(), expected.size());
         Json elements = Json::array();
         for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -171,18 +176,44 @@ TEST(CaseListJson, RunsOfWholeCasesMakeTheWholeAnswer) {
             ASSERT_TRUE(run.is_array());
             EXPECT_FALSE(run.empty());
             if (i + 1 < runs.size()) EXPECT_GE(runs[i].size(), sizes.run_bytes);
-            for (const auto& element : run) elements.push_back(element);
+            for (const auto& element : run) {
+                EXPECT_TRUE(element["mainPerson"].is_number());
+                for (const auto& person : element["attachedPeople"]) EXPECT_TRUE(person.is_number());
+            }
+            for (const auto& element : with_people_put_back(run)) elements.push_back(element);
         }
         EXPECT_EQ(elements, expected) << sizes.run_bytes;
     }
 }
 
-TEST(CaseListJson, NoCasesIsOneEmptyRun) {
+// A person that is none of its case's source rows (no fold makes one) goes in
+// a run whole: nothing of it is lost.
+TEST(CaseListJson, APersonOutsideItsCaseGoesInARunWhole) {
     Folded folded;
-    fill(folded, {person(" ", "")});
-    std::size_t handed_over = 0;
-    EXPECT_EQ(CaseListWriter().write_runs(folded.table, folded.fold, 1, [&](std::string) { ++handed_over; }), "[]");
-    EXPECT_EQ(handed_over, 0u);
+    fill(folded, mixed_rows(4));
+    auto& cases = folded.fold.cases;
+    const auto with_people = std::find_if(cases.begin(), cases.end(), [](const FoldedCase& c) {
+        return c.people_end > c.people_begin;
+    });
+    ASSERT_NE(with_people, cases.end());
+    const std::uint32_t elsewhere = folded.fold.case_rows[cases.back().rows_begin];
+    ASSERT_NE(&*with_people, &cases.back());
+    cases.front().main_row = elsewhere;
+    folded.fold.attached[with_people->people_begin] = elsewhere;
+    const Json expected = tree_parsed(cases_to_json(case_summaries(folded.table, folded.fold)));
+
+    std::vector<std::string> runs;
+    CaseListWriter writer;
+    std::string last =
+        writer.write_runs(folded.table, folded.fold, 1, [&](std::string run) { runs.push_back(std::move(run)); });
+    runs.push_back(std::move(last));
+    ASSERT_EQ(runs.size(), expected.size());
+    const auto at = static_cast<std::size_t>(with_people - cases.begin());
+    EXPECT_TRUE(as_parsed(runs.front())[0]["mainPerson"].is_object());
+    EXPECT_TRUE(as_parsed(runs[at])[0]["attachedPeople"][0].is_object());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(with_people_put_back(as_parsed(runs[i]))[0], expected[i]) << i;
+    }
 }
 
 struct EscapeCase {

@@ -499,7 +499,8 @@ TEST_F(LoadTest, TheAnswerTextIsTheTreeOfTheLoadedCases) {
               cases_to_json(cases.value())[1]);
 }
 
-// A load handed over in runs, as the page reads a large one, answers the same cases.
+// A load handed over in runs, as the page reads a large one, answers the same
+// cases once each person is put back from its position in the source rows.
 TEST_F(LoadTest, TheAnswerInRunsHoldsTheSameCases) {
     auto server = tds_double::start_tls_double(cases_fixture());
     point_at(*server);
@@ -513,9 +514,10 @@ TEST_F(LoadTest, TheAnswerInRunsHoldsTheSameCases) {
     ASSERT_EQ(runs.size(), 2u);
     Json cases = Json::array();
     for (const auto& run : runs) {
-        for (const auto& element : Json::parse(run)) cases.push_back(element);
+        for (const auto& element : with_people_put_back(Json::parse(run))) cases.push_back(element);
     }
     EXPECT_EQ(cases, Json::parse(whole.value()));
+    EXPECT_LT(runs[0].size() + runs[1].size(), whole.value().size());
 }
 
 // The row path keeps a small multiple of what the rows cost on the wire: a

@@ -1,5 +1,8 @@
-// Installed into the page before its scripts run: notes when the loadCases answer arrives and,
-// after every change of the document, when the next frame has been painted, all on the engine's clock.
+import { hookLoadCases } from '../lib/loadCasesHook.js';
+
+// Installed into the page before its scripts run (withLoadCasesHook): notes when the loadCases
+// answer arrives and, after every change of the document, when the next frame has been painted,
+// all on the engine's clock.
 export function installPageProbe() {
   const probe = {
     start: null,
@@ -12,21 +15,10 @@ export function installPageProbe() {
 
   const afterNextPaint = (callback) => requestAnimationFrame(() => setTimeout(callback, 0));
 
-  let bridge;
-  Object.defineProperty(window, 'quillmere', {
-    configurable: true,
-    get: () => bridge,
-    set(value) {
-      const load = value.loadCases;
-      bridge = {
-        ...value,
-        loadCases: (...args) => load(...args).then((answer) => {
-          probe.answerAt = performance.now();
-          probe.firstRowsPaint = null;
-          return answer;
-        }),
-      };
-    },
+  hookLoadCases((answer) => {
+    probe.answerAt = performance.now();
+    probe.firstRowsPaint = null;
+    return answer;
   });
 
   const observer = new MutationObserver(() => {

@@ -106,16 +106,20 @@ async function main() {
       const s = (value) => (value === null ? 'n/a' : `${fixed(value / 1000)} s`);
       console.log(`  stages from the call: the back end's first part ${s(st.backEndMs)}, parts received ${s(st.receivedMs)}, `
         + `parsing done ${s(st.parsedMs)}, array handed over ${s(st.handedOverMs)}`);
-      console.log(`  page thread: ${s(st.parseMs)} parsing in ${load.parts} parts (longest ${fixed(st.longestParseMs, 1)} ms), `
+      console.log(`  page thread: ${s(st.parseMs)} parsing in ${load.parts} parts (longest ${fixed(st.longestParseMs, 1)} ms`
+        + `${st.completeMs ? `, of it ${s(st.completeMs)} putting the people back` : ''}), `
         + `parts read by ${st.reader ?? 'n/a'}${st.receiveMs === null ? '' : `, taking their texts in ${s(st.receiveMs)}`}`);
       console.log(`  the parse loop waited ${s(st.partWaitMs)} for parts to arrive and ${s(st.frameWaitMs)} for a frame before each part`);
       console.log(`  longest gap between animation frames: ${fixed(load.maxFrameGapMs, 1)} ms (${load.frames} frames)`);
       console.log(`  longest GUI-thread stall (${HEARTBEAT_MS} ms heartbeat): ${fixed(stall, 1)} ms`);
       console.log(`  page timer ticks: ${load.ticks}, of them between parsed parts: ${load.ticksWhileParsing} (${load.parses} array parses)`);
+      const crossedMiB = st.bytes ? st.bytes / 1048576 : null;
+      console.log(`  case JSON crossing to the page: ${fixed(crossedMiB, 1)} MiB, for an array whose JSON is ${fixed(jsonMiB, 1)} MiB`);
       console.log(`  case JSON: ${fixed(jsonMiB, 1)} MiB; peak resident memory during the load: main process `
         + `${fixed(peak.mainMiB, 0)} MiB${jsonMiB ? ` (${fixed(peak.mainMiB / jsonMiB, 2)}x the JSON)` : ''}, `
         + `with the engine's helper processes ${fixed(peak.groupMiB, 0)} MiB`
-        + `${jsonMiB ? ` (${fixed(peak.groupMiB / jsonMiB, 2)}x)` : ''}`);
+        + `${jsonMiB ? ` (${fixed(peak.groupMiB / jsonMiB, 2)}x)` : ''}; the main process held ${fixed(peak.mainAtStartMiB, 0)} MiB `
+        + 'as the load began');
     }
   } finally {
     await app?.kill();

@@ -11,6 +11,7 @@ import { connectionEnv, doubleMissingReason, startDouble } from '../lib/tdsDoubl
 import { startDisplay } from '../lib/display.js';
 import { waitFor } from '../lib/util.js';
 import { installPageProbe } from './pageProbe.js';
+import { withLoadCasesHook } from '../lib/loadCasesHook.js';
 import { networkAgentOff } from '../lib/load_probe.js';
 
 const { values } = parseArgs({
@@ -133,7 +134,7 @@ async function main() {
     await networkAgentOff(page);
     // The page loads the cases when it starts; that first load is not timed.
     await untilInPage(page, () => document.querySelector('.caseRow') !== null, 'the first load');
-    await page.evaluateOnNewDocument(installPageProbe);
+    await page.evaluateOnNewDocument(withLoadCasesHook(installPageProbe));
     const load = await loadFigures(page);
     await waitForRows(page);
     const count = await page.$$eval('.caseRow', (rows) => rows.length);

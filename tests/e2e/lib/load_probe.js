@@ -23,7 +23,8 @@ export async function networkAgentOff(page) {
  * Runs window.quillmere.loadCases() in the page with a frame loop and a 10 ms timer
  * running; answers { ms, cases, maxFrameGapMs, frames, ticks, ticksWhileParsing, parses, parts, answerBytes,
  * stages } (stages: ms from the call to the back end's first part, the last part received, the last
- * part parsed and the array handed over, and the page thread's parse time).
+ * part parsed and the array handed over, the page thread's parse time, of it the time spent putting
+ * the cases' people back, and the bytes of the parts).
  * The load runs on in the page while this polls for its end, so that no single call of the
  * debugging protocol has to outlast it.
  */
@@ -73,6 +74,8 @@ export async function timedPageLoad(page, { timeoutMs = 240_000 } = {}) {
       parsedMs: since(parsed),
       handedOverMs: ms,
       parseMs: parsed?.detail?.parseMs ?? null,
+      completeMs: parsed?.detail?.completeMs ?? null,
+      bytes: parsed?.detail?.bytes ?? null,
       longestParseMs: parsed?.detail?.longestParseMs ?? null,
       reader: parsed?.detail?.reader ?? null,
       receiveMs: parsed?.detail?.receiveMs ?? null,
@@ -149,11 +152,13 @@ async function groupMembers(groupId) {
 
 /**
  * Samples the resident memory of the program (its main process, and all processes of its
- * group with the engine's helpers) every `intervalMs` until `stop()`, which answers the peaks in MiB.
+ * group with the engine's helpers) every `intervalMs` until `stop()`, which answers the peaks in MiB
+ * and the main process's first sample.
  */
 export function sampleMemory(pid, intervalMs = 25) {
   let peakMain = 0;
   let peakGroup = 0;
+  let firstMain = null;
   let members = [];
   let running = true;
   const loop = (async () => {
@@ -163,6 +168,7 @@ export function sampleMemory(pid, intervalMs = 25) {
       if (round++ % 40 === 0) members = await groupMembers(pid);
       const sizes = await Promise.all(members.map(residentKiB));
       const main = await residentKiB(pid);
+      firstMain ??= main;
       peakMain = Math.max(peakMain, main);
       peakGroup = Math.max(peakGroup, sizes.reduce((a, b) => a + b, 0));
       await new Promise((resolve) => setTimeout(resolve, intervalMs));
@@ -172,7 +178,7 @@ export function sampleMemory(pid, intervalMs = 25) {
     async stop() {
       running = false;
       await loop;
-      return { mainMiB: peakMain / 1024, groupMiB: peakGroup / 1024 };
+      return { mainMiB: peakMain / 1024, groupMiB: peakGroup / 1024, mainAtStartMiB: (firstMain ?? 0) / 1024 };
     },
   };
 }

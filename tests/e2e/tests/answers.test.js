@@ -194,14 +194,53 @@ async function caseListWithAPartTakenAway() {
   }
 }
 
-test('a case list whose part cannot be read fails with a plain text, and the next load works', options, async (t) => {
-  const { page } = await openApp(t, display(), { env: { ...connectionEnv(server.port), ...ALL_IN_PARTS } });
-  // The page's own first load is done, so the next case list is the one asked for below.
+// Once the page's own first load is done (so the next case list is the one asked for), a case
+// list of which `takeAway` (run in the page) takes a part away fails with a plain text, and the
+// next load answers all `count` cases.
+async function failsThenLoads(page, takeAway, count) {
   await waitFor(() => page.evaluate(() => document.querySelector('.caseRow') !== null),
     { timeoutMs: 60_000, what: 'the page\'s own first load' });
-  const broken = await page.evaluate(caseListWithAPartTakenAway);
+  const broken = await page.evaluate(takeAway);
   assert.equal(broken.takenStatus, 200, 'the page read the part first');
   assert.deepEqual(broken.outcome, { resolved: false, type: 'string', reason: 'The answer of the back end could not be read.' });
   const next = await page.evaluate(() => window.quillmere.loadCases().then((cases) => cases.length));
-  assert.equal(next, 320);
+  assert.equal(next, count);
+}
+
+test('a case list whose part cannot be read fails with a plain text, and the next load works', options, async (t) => {
+  const { page } = await openApp(t, display(), { env: { ...connectionEnv(server.port), ...ALL_IN_PARTS } });
+  await failsThenLoads(page, caseListWithAPartTakenAway, 320);
+});
+
+// Runs in the page: reads the first run of the next case list itself, at once, before the
+// shell's Worker is told of it, so the Worker's read of it fails.
+async function caseListWithItsFirstRunTakenAway() {
+  const post = Worker.prototype.postMessage;
+  let takenStatus = null;
+  Worker.prototype.postMessage = function takingPost(message, ...rest) {
+    if (takenStatus === null && message && Array.isArray(message.tokens) && message.tokens.length > 0) {
+      const request = new XMLHttpRequest();
+      request.open('GET', `app://localhost/__answer/${message.tokens[0]}`, false);
+      request.send();
+      takenStatus = request.status;
+    }
+    return post.call(this, message, ...rest);
+  };
+  try {
+    const outcome = await window.quillmere.loadCases().then(
+      (cases) => ({ resolved: true, count: cases.length }),
+      (reason) => ({ resolved: false, type: typeof reason, reason }));
+    return { takenStatus, outcome };
+  } finally {
+    Worker.prototype.postMessage = post;
+  }
+}
+
+test('a case list of many runs whose first run cannot be read fails, and the next load works', options, async (t) => {
+  // Enough cases for more runs than the back end writes ahead of the page.
+  const large = await startDouble({ cases: 6000, startTimeoutMs: 60_000 });
+  t.after(() => large.stop());
+  const { page } = await openApp(t, display(), { env: connectionEnv(large.port) });
+  // The failed answer's writer, waiting for runs that are never read, holds up no other load.
+  await failsThenLoads(page, caseListWithItsFirstRunTakenAway, 6000);
 });

@@ -34,9 +34,14 @@ std::size_t HeldPart::read(std::size_t at, char* out, std::size_t count) const {
 
 std::uint64_t AnswerStore::begin_page() {
     std::unordered_map<std::string, HeldPart> dropped;
-    std::lock_guard lock(mutex_);
-    dropped.swap(parts_);  // freed once the lock is released
-    return ++page_;
+    std::uint64_t page = 0;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(parts_);  // freed once the lock is released
+        page = ++page_;
+    }
+    taken_.notify_all();
+    return page;
 }
 
 std::uint64_t AnswerStore::page() const {
@@ -59,12 +64,29 @@ std::optional<std::vector<std::string>> AnswerStore::keep(std::uint64_t page, st
 }
 
 std::optional<HeldPart> AnswerStore::take(std::string_view token) {
-    std::lock_guard lock(mutex_);
-    auto it = parts_.find(std::string(token));
-    if (it == parts_.end()) return std::nullopt;
-    HeldPart part = std::move(it->second);
-    parts_.erase(it);
+    std::optional<HeldPart> part;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = parts_.find(std::string(token));
+        if (it == parts_.end()) return std::nullopt;
+        part = std::move(it->second);
+        parts_.erase(it);
+    }
+    taken_.notify_all();
     return part;
+}
+
+bool AnswerStore::wait_for_reads(std::uint64_t page, std::vector<std::string>& tokens, std::size_t unread,
+                                 std::chrono::milliseconds patience) {
+    std::unique_lock lock(mutex_);
+    const auto keep_held = [&] {
+        std::erase_if(tokens, [&](const std::string& token) { return parts_.find(token) == parts_.end(); });
+        return tokens.size();
+    };
+    for (std::size_t held = keep_held(); page_ == page && held > unread; held = keep_held()) {
+        if (!taken_.wait_for(lock, patience, [&] { return page_ != page || keep_held() < held; })) return false;
+    }
+    return true;
 }
 
 void AnswerStore::drop(const std::vector<std::string>& tokens) {

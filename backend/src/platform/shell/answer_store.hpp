@@ -4,6 +4,8 @@
 // the GUI thread. An answer may be held in several parts, each under a token
 // of its own, so the page can parse one part while it reads the next. Plain
 // C++: the scheme handler and the bridge wrap it.
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,10 +53,18 @@ public:
     // Drops parts without reading them.
     void drop(const std::vector<std::string>& tokens);
 
+    // Any thread: waits while more than `unread` of `tokens` are still held,
+    // until the page has gone, and keeps in `tokens` only those still held.
+    // False when `patience` passes without one of them being taken: their
+    // reader has stopped.
+    bool wait_for_reads(std::uint64_t page, std::vector<std::string>& tokens, std::size_t unread,
+                        std::chrono::milliseconds patience);
+
     std::size_t held() const;
 
 private:
     mutable std::mutex mutex_;
+    std::condition_variable taken_;  // a part was taken, or the page went
     std::uint64_t page_ = 0;
     std::unordered_map<std::string, HeldPart> parts_;
 };

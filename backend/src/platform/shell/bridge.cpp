@@ -6,6 +6,7 @@
 #include <QWebEnginePage>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/shell/answer_pieces.hpp"
@@ -41,6 +42,12 @@ std::size_t channel_answer_limit() {
 // A few milliseconds of JSON.parse per part in the page, which parses one
 // part a frame while the next ones travel.
 constexpr std::size_t kPartBytes = 2 * 1024 * 1024;
+
+// The back end writes runs faster than the page takes them in: it waits while
+// this many of an answer's runs are unread, so the rest are not all held at
+// once, unless the page has read none of them for a while (it stopped reading).
+constexpr std::size_t kUnreadRuns = 8;
+constexpr std::chrono::milliseconds kReaderPatience{3000};
 
 // [[token, elements], ...]: elements 1 for a run of whole array elements,
 // served in brackets (the answer is their concatenation).
@@ -95,13 +102,23 @@ Responder ShellBridge::responder_for(int call_id) {
     const std::uint64_t page = answers_->page();
     // Whether runs of the answer went out already: then its end is a run too.
     const auto in_runs = std::make_shared<std::atomic<bool>>(false);
-    const auto send_run = [self, answers = answers_, gate = gate_, page, call_id, in_runs](std::string run,
-                                                                                          bool last) {
+    // The answer's runs the page may not have read yet; all on the answer's own thread.
+    struct Unread {
+        std::vector<std::string> tokens;
+        bool paced = true;
+    };
+    const auto unread = std::make_shared<Unread>();
+    const auto send_run = [self, answers = answers_, gate = gate_, page, call_id, in_runs, unread](std::string run,
+                                                                                                  bool last) {
         if (!gate->is_open()) return;
+        if (unread->paced) {
+            unread->paced = answers->wait_for_reads(page, unread->tokens, kUnreadRuns - 1, kReaderPatience);
+        }
         const std::size_t size = run.size();
         std::optional<std::vector<std::string>> tokens =
             answers->keep(page, std::move(run), {AnswerPart{0, size, false}});
         if (!tokens) return;
+        unread->tokens.push_back(tokens->front());
         in_runs->store(true);
         const bool posted = gate->post([self, answers, page, call_id, last, tokens = *tokens]() {
             if (!self || answers->page() != page) return answers->drop(tokens);

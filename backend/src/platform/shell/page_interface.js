@@ -273,12 +273,30 @@
     };
   }
 
+  // The runs of the case list carry each case's mainPerson and attachedPeople
+  // as positions in its sourceRows (a person that is none of them comes
+  // whole): the rows are put back in their places, the same objects as in
+  // sourceRows, since nothing in the page writes to a case.
+  function withPeople(item) {
+    const rows = item.sourceRows;
+    const row = function (person) {
+      if (typeof person !== 'number') return person;
+      if (rows[person] === undefined) throw UNREADABLE;
+      return rows[person];
+    };
+    item.mainPerson = row(item.mainPerson);
+    const people = item.attachedPeople;
+    for (let i = 0; i < people.length; i += 1) people[i] = row(people[i]);
+    return item;
+  }
+
   // An array answer in parts, each a JSON array of its own, whose tokens may
   // come in while the back end still writes the rest: add(tokens) as they
   // come, end() after the last, fail() when the answer cannot come whole.
-  // `elements` resolves to all the parts' elements in order; the parts are
-  // parsed in order as they arrive, one a frame.
-  function arrayAnswer() {
+  // `elements` resolves to all the parts' elements in order, each made
+  // whole by `complete` when given; the parts are parsed in order as they
+  // arrive, one a frame.
+  function arrayAnswer(complete) {
     const texts = [];
     let count = 0;
     let total = null;  // known at the end
@@ -304,7 +322,10 @@
     };
     const elements = (async function () {
       // Where the page's thread waits: for a part to arrive, or for a frame before it parses one.
-      const timing = { parts: 0, parseMs: 0, longestParseMs: 0, reader: source.reader, partWaitMs: 0, frameWaitMs: 0 };
+      const timing = {
+        parts: 0, bytes: 0, parseMs: 0, longestParseMs: 0, completeMs: 0, reader: source.reader, partWaitMs: 0,
+        frameWaitMs: 0,
+      };
       const list = [];
       const gate = frameGate();
       try {
@@ -319,13 +340,17 @@
           await gate.turn();
           const began = performance.now();
           timing.frameWaitMs += began - arrivedAt;
+          timing.bytes += texts[k].length;  // the answers are ASCII
           const part = JSON.parse(texts[k]);
           texts[k] = null;
           source.parsed(k);
-          for (let i = 0; i < part.length; i += 1) list.push(part[i]);
-          const took = performance.now() - began;
-          timing.parseMs += took;
-          timing.longestParseMs = Math.max(timing.longestParseMs, took);
+          const parsedAt = performance.now();
+          if (complete) for (let i = 0; i < part.length; i += 1) list.push(complete(part[i]));
+          else for (let i = 0; i < part.length; i += 1) list.push(part[i]);
+          const done = performance.now();
+          timing.completeMs += complete ? done - parsedAt : 0;
+          timing.parseMs += done - began;
+          timing.longestParseMs = Math.max(timing.longestParseMs, done - began);
         }
       } finally {
         gate.stop();
@@ -388,14 +413,15 @@
   // Array answers still coming in runs, by call id: { answer, call }.
   const answersInRuns = new Map();
 
-  // One run of an array answer the back end is still writing, in order.
+  // One run of an array answer the back end is still writing, in order (only
+  // the case list comes in runs).
   function answerRun(id, token, last) {
     let run = answersInRuns.get(id);
     if (!run) {
       const call = takeCall(id);
       if (!call) return;
       performance.mark('vantrel:answer-parts');
-      run = { answer: arrayAnswer(), call: call };
+      run = { answer: arrayAnswer(withPeople), call: call };
       answersInRuns.set(id, run);
       run.answer.elements.then(call.resolve, function (reason) { call.reject(String(reason)); });
     }

@@ -79,4 +79,16 @@ Json cases_to_json(const std::vector<CaseSummary>& cases) {
     return array;
 }
 
+Json with_people_put_back(Json run) {
+    for (auto& summary : run) {
+        const Json& rows = summary.at("sourceRows");
+        Json& main_person = summary.at("mainPerson");
+        if (main_person.is_number()) main_person = rows.at(main_person.get<std::size_t>());
+        for (auto& person : summary.at("attachedPeople")) {
+            if (person.is_number()) person = rows.at(person.get<std::size_t>());
+        }
+    }
+    return run;
+}
+
 }  // namespace vantrel

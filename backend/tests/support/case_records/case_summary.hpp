@@ -54,5 +54,8 @@ Json serialize_history_note(const HistoryNote& note);
 Json serialize_case_summary(const CaseSummary& summary);
 // The answer of load_cases: a JSON array in case order.
 Json cases_to_json(const std::vector<CaseSummary>& cases);
+// A run of the case list with each person given as a position in its case's
+// sourceRows replaced by that row, as the page's interface reads runs.
+Json with_people_put_back(Json run);
 
 }  // namespace vantrel
