@@ -150,12 +150,15 @@ async function groupMembers(groupId) {
 /**
  * Samples the resident memory of the program (its main process, and all processes of its
  * group with the engine's helpers) every `intervalMs` until `stop()`, which answers the peaks in MiB.
+ * With `mainCeilingMiB`, `overCeiling` resolves with the main process's size once it passes that.
  */
-export function sampleMemory(pid, intervalMs = 25) {
+export function sampleMemory(pid, intervalMs = 25, { mainCeilingMiB = Infinity } = {}) {
   let peakMain = 0;
   let peakGroup = 0;
   let members = [];
   let running = true;
+  let crossed;
+  const overCeiling = new Promise((resolve) => { crossed = resolve; });
   const loop = (async () => {
     members = await groupMembers(pid);
     let round = 0;
@@ -165,10 +168,12 @@ export function sampleMemory(pid, intervalMs = 25) {
       const main = await residentKiB(pid);
       peakMain = Math.max(peakMain, main);
       peakGroup = Math.max(peakGroup, sizes.reduce((a, b) => a + b, 0));
+      if (main / 1024 > mainCeilingMiB) crossed(main / 1024);
       await new Promise((resolve) => setTimeout(resolve, intervalMs));
     }
   })();
   return {
+    overCeiling,
     async stop() {
       running = false;
       await loop;
