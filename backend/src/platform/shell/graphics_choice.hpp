@@ -1,7 +1,9 @@
 #pragma once
-// How the window is drawn. Qt Quick's OpenGL path on a software rasterizer
-// uploads every frame of the web view as a new texture, which costs more than
-// drawing it in software; there the software backend is the better choice.
+// How the window is drawn. Where OpenGL is emulated on the processor, Qt
+// Quick's OpenGL path puts every frame of the web view through that emulation
+// once more (as a fresh full-window texture when the engine composites in
+// software), and such frames were seen to pile up by gigabytes during a long
+// load; Qt Quick's software backend draws them directly.
 #include <optional>
 #include <string>
 
