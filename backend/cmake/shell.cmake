@@ -1,6 +1,6 @@
 # The application: command bodies, set-up, the Qt desktop shell and the
 # embedded front end.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets WebEngineCore WebEngineWidgets WebChannel)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Quick WebEngineCore WebEngineWidgets WebChannel)
 pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
 # The display is tried before Qt, which aborts when it cannot open it.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
@@ -68,6 +68,10 @@ add_library(vantrel_answers STATIC
     ${VANTREL_SRC}/platform/shell/answer_pieces.cpp)
 target_link_libraries(vantrel_answers PUBLIC vantrel_core)
 
+# How the window is drawn, decided from the renderer's name: plain C++.
+add_library(vantrel_graphics_choice STATIC ${VANTREL_SRC}/platform/shell/graphics_choice.cpp)
+target_link_libraries(vantrel_graphics_choice PUBLIC vantrel_core)
+
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 add_library(vantrel_shell STATIC
@@ -77,6 +81,7 @@ add_library(vantrel_shell STATIC
     ${VANTREL_SRC}/platform/shell/bridge.cpp
     ${VANTREL_SRC}/platform/shell/gui_gate.cpp
     ${VANTREL_SRC}/platform/shell/display_check.cpp
+    ${VANTREL_SRC}/platform/shell/graphics_probe.cpp
     ${VANTREL_SRC}/platform/shell/asset_scheme.hpp
     ${VANTREL_SRC}/platform/shell/asset_scheme.cpp
     ${VANTREL_SRC}/platform/shell/answer_reply.hpp
@@ -84,8 +89,8 @@ add_library(vantrel_shell STATIC
     ${VANTREL_SRC}/platform/shell/heartbeat.cpp
     ${VANTREL_SRC}/platform/shell/resources.qrc)
 target_link_libraries(vantrel_shell PUBLIC
-    vantrel_answers vantrel_commands vantrel_brotli vantrel_platform_qt_dialogs
-    Qt6::Widgets Qt6::WebEngineWidgets Qt6::WebChannel PkgConfig::XCB)
+    vantrel_answers vantrel_graphics_choice vantrel_commands vantrel_brotli vantrel_platform_qt_dialogs
+    Qt6::Widgets Qt6::Quick Qt6::WebEngineWidgets Qt6::WebChannel PkgConfig::XCB)
 # AppHandle::emit would clash with Qt's keyword macros.
 target_compile_definitions(vantrel_shell PUBLIC QT_NO_KEYWORDS)
 
@@ -105,6 +110,9 @@ endif()
 vantrel_add_test(answers_test
     SOURCES ${VANTREL_TESTS}/shell/answers_test.cpp
     LIBS vantrel_answers)
+vantrel_add_test(graphics_choice_test
+    SOURCES ${VANTREL_TESTS}/shell/graphics_choice_test.cpp
+    LIBS vantrel_graphics_choice)
 vantrel_add_test(gui_gate_test
     SOURCES ${VANTREL_TESTS}/shell/gui_gate_test.cpp ${VANTREL_SRC}/platform/shell/gui_gate.cpp
     LIBS Qt6::Core)

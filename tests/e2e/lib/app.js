@@ -41,15 +41,13 @@ function appEnv({ display, home, dataHome, port, extra }) {
     XDG_CONFIG_HOME: path.join(home, 'config'),
     XDG_CACHE_HOME: path.join(home, 'cache'),
     QT_QPA_PLATFORM: 'xcb',
-    // Xvfb has no GPU: drawn through Mesa's software OpenGL, the window's frames piled up in the
-    // program (growing about 180 MB a second, the GUI thread stalled for seconds) while many
-    // programs ran at once; Qt Quick's own software renderer does not.
-    QT_QUICK_BACKEND: 'software',
+    // How the window is drawn is left to the program, as on a user's desktop; a test that
+    // wants a particular Qt Quick backend sets QT_QUICK_BACKEND or QSG_RHI_BACKEND itself.
     QTWEBENGINE_DISABLE_SANDBOX: '1',
-    // Keep the engine off the network and off the GPU, which Xvfb does not have.
+    // Keep the engine off the network.
     QTWEBENGINE_CHROMIUM_FLAGS: [
       '--disable-background-networking', '--disable-component-update', '--disable-domain-reliability',
-      '--disable-sync', '--no-first-run', '--disable-gpu', '--metrics-recording-only',
+      '--disable-sync', '--no-first-run', '--metrics-recording-only',
     ].join(' '),
   });
   if (port) env.QTWEBENGINE_REMOTE_DEBUGGING = `127.0.0.1:${port}`;

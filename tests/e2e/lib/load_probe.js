@@ -153,14 +153,17 @@ async function groupMembers(groupId) {
 /**
  * Samples the resident memory of the program (its main process, and all processes of its
  * group with the engine's helpers) every `intervalMs` until `stop()`, which answers the peaks in MiB
- * and the main process's first sample.
+ * and the main process's first sample. With `mainCeilingMiB`, `overCeiling` resolves with the main
+ * process's size once it passes that.
  */
-export function sampleMemory(pid, intervalMs = 25) {
+export function sampleMemory(pid, intervalMs = 25, { mainCeilingMiB = Infinity } = {}) {
   let peakMain = 0;
   let peakGroup = 0;
   let firstMain = null;
   let members = [];
   let running = true;
+  let crossed;
+  const overCeiling = new Promise((resolve) => { crossed = resolve; });
   const loop = (async () => {
     members = await groupMembers(pid);
     let round = 0;
@@ -171,10 +174,12 @@ export function sampleMemory(pid, intervalMs = 25) {
       firstMain ??= main;
       peakMain = Math.max(peakMain, main);
       peakGroup = Math.max(peakGroup, sizes.reduce((a, b) => a + b, 0));
+      if (main / 1024 > mainCeilingMiB) crossed(main / 1024);
       await new Promise((resolve) => setTimeout(resolve, intervalMs));
     }
   })();
   return {
+    overCeiling,
     async stop() {
       running = false;
       await loop;

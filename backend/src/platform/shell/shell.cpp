@@ -26,6 +26,7 @@
 #include "platform/shell/asset_scheme.hpp"
 #include "platform/shell/bridge.hpp"
 #include "platform/shell/display_check.hpp"
+#include "platform/shell/graphics_probe.hpp"
 #include "platform/shell/gui_gate.hpp"
 #include "platform/shell/heartbeat.hpp"
 #include "platform/shell/shell_app.hpp"
@@ -156,6 +157,8 @@ Result<void> ShellBuilder::run(AppContext context, std::vector<std::string> proc
     QApplication::setApplicationName(QString::fromStdString(context.config.product_name));
     QApplication::setApplicationVersion(QString::fromStdString(context.config.version));
     QApplication::setQuitOnLastWindowClosed(true);
+    // Before the web view makes the first Qt Quick window.
+    choose_window_graphics();
 
     // The self-update component takes its settings from the configuration.
     std::shared_ptr<self_update::Updater> updater;
