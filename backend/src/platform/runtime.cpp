@@ -35,7 +35,7 @@ Runtime::~Runtime() {
 
 void Runtime::spawn(std::function<void()> task) { asio::post(impl_->pool, std::move(task)); }
 
-void Runtime::spawn_blocking(std::function<void()> task, std::function<void(const std::string& reason)> refuse) {
+void Runtime::spawn_blocking(std::function<void()> task, BlockingPool::Refusal refuse) {
     impl_->blocking.spawn(std::move(task), std::move(refuse));
 }
 

@@ -5,7 +5,6 @@
 // task that waits on a slow peer never holds a worker from the others.
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "platform/blocking_pool.hpp"
 
@@ -26,7 +25,7 @@ public:
     // an idle one, or a new one (up to a cap, then it waits for the next one
     // to come free). Threads idle for a while end. When no thread can be
     // had, the task is refused instead, with the reason.
-    void spawn_blocking(std::function<void()> task, std::function<void(const std::string& reason)> refuse);
+    void spawn_blocking(std::function<void()> task, BlockingPool::Refusal refuse);
 
     // Lets the process end without joining the workers (running tasks are abandoned).
     void detach_at_exit();
